@@ -1,0 +1,18 @@
+# Dear ImGui 1.86 compiled into the program with our own configuration: 32-bit
+# characters (the emoji we draw lie beyond U+FFFF) and the FreeType rasteriser.
+if(NOT EXISTS "${KORVANE_IMGUI_DIR}/imgui.cpp")
+  message(FATAL_ERROR "Dear ImGui not found in ${KORVANE_IMGUI_DIR}; run scripts/setup")
+endif()
+find_package(Freetype REQUIRED)
+pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
+find_package(OpenGL REQUIRED)
+
+set(_im "${KORVANE_IMGUI_DIR}")
+add_library(imgui STATIC
+  ${_im}/imgui.cpp ${_im}/imgui_draw.cpp ${_im}/imgui_tables.cpp ${_im}/imgui_widgets.cpp
+  ${_im}/misc/freetype/imgui_freetype.cpp
+  ${_im}/backends/imgui_impl_glfw.cpp ${_im}/backends/imgui_impl_opengl3.cpp)
+target_include_directories(imgui SYSTEM PUBLIC ${_im} ${_im}/backends ${_im}/misc/freetype)
+target_compile_definitions(imgui PUBLIC IMGUI_USE_WCHAR32 IMGUI_ENABLE_FREETYPE IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
+target_compile_options(imgui PRIVATE -w)
+target_link_libraries(imgui PUBLIC Freetype::Freetype PkgConfig::GLFW OpenGL::GL ${CMAKE_DL_LIBS})

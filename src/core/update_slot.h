@@ -1,0 +1,23 @@
+#pragma once
+#include <mutex>
+#include <optional>
+#include <string>
+
+// The one piece of state shared between a worker and the window: the newer
+// launcher version found by the update check. Written at most once per run,
+// copied out by the header every frame; the lock is held only for the copy.
+class UpdateSlot {
+public:
+    void store(std::string version) {
+        std::lock_guard lock(mutex_);
+        version_ = std::move(version);
+    }
+    std::optional<std::string> load() const {
+        std::lock_guard lock(mutex_);
+        return version_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<std::string> version_;
+};

@@ -1,0 +1,3 @@
+#include "ui/window.h"
+
+int main() { return run_window(); }

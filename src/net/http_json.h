@@ -1,0 +1,32 @@
+#pragma once
+#include <expected>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/http_client.h"
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+// POST as application/x-www-form-urlencoded; the body is parsed as JSON whatever
+// the status (callers read OAuth errors from it).
+std::expected<nlohmann::json, std::string> post_form(HttpClient& client, const std::string& url,
+                                                     const FormFields& fields);
+
+// POST a compact JSON body with Accept: application/json. A status outside
+// 200..299 fails with "{url} -> HTTP {status}" without reading the body.
+std::expected<nlohmann::json, std::string> post_json(HttpClient& client, const std::string& url,
+                                                     const nlohmann::json& body);
+
+// GET with no extra headers; status check and texts as post_json.
+std::expected<nlohmann::json, std::string> get_json(HttpClient& client, const std::string& url);
+
+// The reason inside an OAuth error answer: "error_description", else "error",
+// else "unbekannter Fehler".
+std::string oauth_error_text(const nlohmann::json& answer);
+
+// Parses a whole body as one JSON document (white space may surround it); the
+// failure is the JSON reader's own text.
+std::expected<nlohmann::json, std::string> parse_json(std::string_view text);

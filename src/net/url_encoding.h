@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "net/http_json.h"
+
+// Every byte but ASCII letters, digits and "-._~" as "%XX" (upper-case hex).
+std::string percent_encode(std::string_view text);
+
+// WHATWG application/x-www-form-urlencoded: letters, digits and "*-._" stay,
+// a space becomes "+", every other byte "%XX".
+std::string form_encode(const FormFields& fields);

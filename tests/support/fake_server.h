@@ -1,0 +1,44 @@
+#pragma once
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+// An HTTP server on 127.0.0.1 with a port chosen by the system, running on its
+// own thread for the life of the object, recording every request it answers.
+struct RecordedRequest {
+    std::string method;
+    std::string path;  // without the query
+    std::string query; // raw, without "?"
+    std::multimap<std::string, std::string, httplib::detail::ci> headers;
+    std::string body;
+};
+
+class FakeServer {
+public:
+    FakeServer();
+    ~FakeServer();
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    // Register handlers before or after start; httplib routes by regex.
+    httplib::Server& http() { return server_; }
+
+    // "http://127.0.0.1:PORT"
+    std::string base() const;
+    int port() const { return port_; }
+
+    std::vector<RecordedRequest> requests() const;
+    std::size_t count(const std::string& path) const;
+    void clear_requests();
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<RecordedRequest> requests_;
+};
