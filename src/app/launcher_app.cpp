@@ -1,0 +1,98 @@
+#include "app/launcher_app.h"
+
+#include <thread>
+#include <type_traits>
+
+#include "app/settings_store.h"
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+void apply_event(LauncherApp& app, WorkerEvent& event) {
+    std::visit(Overloaded{
+                   [&](event::Status& e) { app.status = std::move(e.text); },
+                   [&](event::Log& e) {
+                       app.log_lines.push_back(std::move(e.text));
+                       if (app.log_lines.size() > LOG_LINES_KEPT) app.log_lines.pop_front();
+                   },
+                   [&](event::Progress& e) {
+                       // NaN compares false both ways and lands on 0.
+                       app.progress = e.value > 1.0f ? 1.0f : (e.value >= 0.0f ? e.value : 0.0f);
+                   },
+                   [&](event::DeviceCode& e) {
+                       app.device_code = DeviceCodeView{std::move(e.link), std::move(e.user_code)};
+                       app.status = std::move(e.message);
+                   },
+                   [&](event::AuthUrl& e) { app.auth_url = std::move(e.url); },
+                   [&](event::SignedIn& e) {
+                       app.status = "Angemeldet als " + e.session.name;
+                       app.session = std::move(e.session);
+                       app.device_code.reset();
+                       app.auth_url.reset();
+                       app.has_stored_token = true;
+                   },
+                   [&](event::GameStarted&) { app.status = "Minecraft läuft — viel Spaß! 🎮"; },
+                   [&](event::Error& e) {
+                       app.status = "Fehler: " + e.text;
+                       app.device_code.reset();
+                       app.auth_url.reset();
+                       app.show_details = true;
+                   },
+                   [&](event::Finished&) {
+                       app.busy = false;
+                       app.progress = 0.0f;
+                       app.auth_url.reset();
+                   },
+               },
+               event);
+}
+
+}  // namespace
+
+LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers) {
+    auto [sender, receiver] = make_event_channel();
+    LauncherApp app{.event_sender = sender, .event_receiver = receiver};
+    app.settings = load_settings();
+    app.has_stored_token = workers.has_refresh_token && workers.has_refresh_token();
+    app.available_update = std::make_shared<UpdateSlot>();
+    if (app.settings.auto_update && workers.update_check)
+        std::thread(workers.update_check, app.available_update, redraw).detach();
+    app.redraw = std::move(redraw);
+    app.workers = std::move(workers);
+    return app;
+}
+
+void drain_events(LauncherApp& app) {
+    while (auto event = app.event_receiver.try_receive()) apply_event(app, *event);
+}
+
+void start_sign_in(LauncherApp& app, SignInMode mode) {
+    if (app.busy) return;
+    app.busy = true;
+    app.device_code.reset();
+    app.auth_url.reset();
+    app.progress = 0.0f;
+    app.status = mode == SignInMode::Refresh ? "Automatische Anmeldung …" : "Anmeldung wird vorbereitet …";
+    std::thread(app.workers.sign_in, mode, app.event_sender, app.redraw).detach();
+}
+
+void start_launch(LauncherApp& app) {
+    if (!app.session || app.busy) return;
+    app.busy = true;
+    app.progress = 0.0f;
+    app.status = "Spielstart wird vorbereitet …";
+    std::thread(app.workers.game, *app.session, app.settings, app.event_sender, app.redraw).detach();
+}
+
+void sign_out(LauncherApp& app) {
+    if (app.workers.delete_refresh_token) app.workers.delete_refresh_token();
+    app.session.reset();
+    app.has_stored_token = false;
+    app.device_code.reset();
+    app.auth_url.reset();
+    app.status = "Abgemeldet.";
+}

@@ -1,0 +1,55 @@
+#include "net/http_json.h"
+
+#include "net/url_encoding.h"
+
+namespace {
+
+std::expected<nlohmann::json, std::string> checked_json(const std::string& url,
+                                                        std::expected<HttpResponse, std::string> response) {
+    if (!response) return std::unexpected(response.error());
+    if (response->status < 200 || response->status > 299)
+        return std::unexpected(url + " -> HTTP " + status_text(response->status));
+    return parse_json(response->body);
+}
+
+}  // namespace
+
+std::expected<nlohmann::json, std::string> parse_json(std::string_view text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_discarded()) return value;
+    // Parse again with exceptions only to obtain the reader's own wording.
+    try {
+        (void)nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    return std::unexpected(std::string("invalid JSON"));
+}
+
+std::expected<nlohmann::json, std::string> post_form(HttpClient& client, const std::string& url,
+                                                     const FormFields& fields) {
+    auto response = client.post(url, form_encode(fields),
+                                {{"Content-Type", "application/x-www-form-urlencoded"}});
+    if (!response) return std::unexpected(response.error());
+    return parse_json(response->body);
+}
+
+std::expected<nlohmann::json, std::string> post_json(HttpClient& client, const std::string& url,
+                                                     const nlohmann::json& body) {
+    return checked_json(url, client.post(url, body.dump(),
+                                         {{"Accept", "application/json"}, {"Content-Type", "application/json"}}));
+}
+
+std::expected<nlohmann::json, std::string> get_json(HttpClient& client, const std::string& url) {
+    return checked_json(url, client.get(url));
+}
+
+std::string oauth_error_text(const nlohmann::json& answer) {
+    if (answer.is_object()) {
+        auto description = answer.find("error_description");
+        if (description != answer.end() && description->is_string()) return description->get<std::string>();
+        auto error = answer.find("error");
+        if (error != answer.end() && error->is_string()) return error->get<std::string>();
+    }
+    return "unbekannter Fehler";
+}
