@@ -1,0 +1,104 @@
+#include "game/game_process.h"
+
+#include <format>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/os_error.h"
+#include "game/text_encoding.h"
+#include "platform/process.h"
+
+namespace {
+
+// A line ends at "\n", a "\r" before it is dropped, a last line without "\n" counts.
+std::vector<std::string> lines_of(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> tail_lines(const std::filesystem::path& log_path) {
+    std::ifstream in(log_path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return {};
+    const std::string text = std::move(content).str();
+    if (!is_valid_utf8(text)) return {};
+    std::vector<std::string> lines = lines_of(text);
+    if (lines.size() > LOG_TAIL_LINES) lines.erase(lines.begin(), lines.end() - LOG_TAIL_LINES);
+    return lines;
+}
+
+std::expected<ChildProcess, std::string> start_game(const std::string& java, std::vector<std::string> arguments,
+                                                    const std::filesystem::path& game_dir,
+                                                    const std::filesystem::path& log_path) {
+    auto output = OutputFile::create(log_path);
+    if (!output) return std::unexpected(std::format("Konnte Log-Datei nicht anlegen: {}", path_text(log_path)));
+    auto error = output->duplicate();
+    if (!error) return std::unexpected(os_error_text(error.error()));
+    ProcessSpec spec{java, std::move(arguments), game_dir, &*output, &*error};
+    auto child = start_process(spec);
+    if (!child) {
+        return std::unexpected(
+            std::format("Java-Start fehlgeschlagen ({}). Ist JDK 25 installiert bzw. der Pfad gesetzt?", java));
+    }
+    // The launcher's own handles on the log close here; the game keeps its copies.
+    return child;
+}
+
+}  // namespace
+
+std::filesystem::path launch_log_path(const std::filesystem::path& game_dir) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(game_dir, error);
+    return (error ? game_dir : absolute) / LAUNCH_LOG_NAME;
+}
+
+std::string read_log_tail(const std::filesystem::path& log_path) {
+    std::string tail;
+    bool first = true;
+    for (const auto& line : tail_lines(log_path)) {
+        if (!first) tail += '\n';
+        tail += line;
+        first = false;
+    }
+    return tail;
+}
+
+std::expected<void, std::string> spawn_game(const std::string& java, const std::vector<std::string>& jvm_arguments,
+                                            const std::string& main_class,
+                                            const std::vector<std::string>& game_arguments,
+                                            const std::filesystem::path& game_dir, const EventSender& sender) {
+    std::vector<std::string> arguments = jvm_arguments;
+    arguments.push_back(main_class);
+    arguments.insert(arguments.end(), game_arguments.begin(), game_arguments.end());
+    const std::filesystem::path log_path = launch_log_path(game_dir);
+    auto child = start_game(java, std::move(arguments), game_dir, log_path);
+    if (!child) return std::unexpected(child.error());
+
+    const auto deadline = std::chrono::steady_clock::now() + EARLY_EXIT_WINDOW;
+    for (;;) {
+        auto ended = child->exit_code();
+        if (!ended) return std::unexpected(ended.error());
+        if (*ended && **ended == 0) break;
+        if (*ended) {
+            for (auto& line : tail_lines(log_path)) sender.send(event::Log{std::move(line)});
+            return std::unexpected(std::format("Minecraft wurde sofort beendet (Exit-Code {}). Details im Log: {}",
+                                               **ended, path_text(log_path)));
+        }
+        if (std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(EXIT_POLL_INTERVAL);
+    }
+    sender.send(event::GameStarted{});
+    return {};
+}
