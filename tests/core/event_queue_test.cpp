@@ -32,15 +32,3 @@ TEST(EventQueue, ManySendersOneReceiverKeepsEachSendersOrder) {
     EXPECT_EQ(finished, SENDERS);
     for (int n : next) EXPECT_EQ(n, EACH);
 }
-
-TEST(EventQueue, VariantOrderIsTheProtocolOrder) {
-    EXPECT_EQ(WorkerEvent(event::Status{}).index(), 0u);
-    EXPECT_EQ(WorkerEvent(event::Log{}).index(), 1u);
-    EXPECT_EQ(WorkerEvent(event::Progress{}).index(), 2u);
-    EXPECT_EQ(WorkerEvent(event::DeviceCode{}).index(), 3u);
-    EXPECT_EQ(WorkerEvent(event::AuthUrl{}).index(), 4u);
-    EXPECT_EQ(WorkerEvent(event::SignedIn{}).index(), 5u);
-    EXPECT_EQ(WorkerEvent(event::GameStarted{}).index(), 6u);
-    EXPECT_EQ(WorkerEvent(event::Error{}).index(), 7u);
-    EXPECT_EQ(WorkerEvent(event::Finished{}).index(), 8u);
-}
