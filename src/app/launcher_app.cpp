@@ -55,15 +55,28 @@ void apply_event(LauncherApp& app, WorkerEvent& event) {
 
 LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers) {
     auto [sender, receiver] = make_event_channel();
-    LauncherApp app{.event_sender = sender, .event_receiver = receiver};
-    app.settings = load_settings();
-    app.has_stored_token = workers.has_refresh_token && workers.has_refresh_token();
-    app.available_update = std::make_shared<UpdateSlot>();
-    if (app.settings.auto_update && workers.update_check)
-        std::thread(workers.update_check, app.available_update, redraw).detach();
-    app.redraw = std::move(redraw);
-    app.workers = std::move(workers);
-    return app;
+    Settings settings = load_settings();
+    const bool has_token = workers.has_refresh_token && workers.has_refresh_token();
+    auto slot = std::make_shared<UpdateSlot>();
+    if (settings.auto_update && workers.update_check) std::thread(workers.update_check, slot, redraw).detach();
+    return LauncherApp{
+        .event_sender = std::move(sender),
+        .event_receiver = std::move(receiver),
+        .settings = std::move(settings),
+        .status = "Nicht angemeldet",
+        .log_lines = {},
+        .session = std::nullopt,
+        .device_code = std::nullopt,
+        .auth_url = std::nullopt,
+        .available_update = std::move(slot),
+        .progress = 0.0f,
+        .busy = false,
+        .show_details = false,
+        .show_settings = false,
+        .has_stored_token = has_token,
+        .redraw = std::move(redraw),
+        .workers = std::move(workers),
+    };
 }
 
 void drain_events(LauncherApp& app) {

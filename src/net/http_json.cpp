@@ -15,15 +15,11 @@ std::expected<nlohmann::json, std::string> checked_json(const std::string& url,
 }  // namespace
 
 std::expected<nlohmann::json, std::string> parse_json(std::string_view text) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (!value.is_discarded()) return value;
-    // Parse again with exceptions only to obtain the reader's own wording.
     try {
-        (void)nlohmann::json::parse(text);
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& error) {
         return std::unexpected(std::string(error.what()));
     }
-    return std::unexpected(std::string("invalid JSON"));
 }
 
 std::expected<nlohmann::json, std::string> post_form(HttpClient& client, const std::string& url,

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+
+#include "app/launcher_app.h"
+#include "app/settings_store.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what the window handed to its workers; the fake workers run on their
+// own threads exactly like the real ones and report through the queue.
+struct Recorder {
+    std::promise<SignInMode> sign_in_mode;
+    std::promise<std::pair<Session, Settings>> game_inputs;
+    std::atomic<int> update_checks{0};
+    std::atomic<int> deletes{0};
+    bool stored_token = false;
+};
+
+Workers fake_workers(Recorder& rec) {
+    return Workers{
+        .sign_in = [&rec](SignInMode mode, EventSender sender, RedrawHandle redraw) {
+            sender.send(event::Status{"Xbox-Live-Anmeldung …"});
+            sender.send(event::SignedIn{Session{"id-1", "Steve", "token"}});
+            sender.send(event::Finished{});
+            redraw();
+            rec.sign_in_mode.set_value(mode);
+        },
+        .game = [&rec](Session session, Settings settings, EventSender sender, RedrawHandle redraw) {
+            sender.send(event::GameStarted{});
+            sender.send(event::Finished{});
+            redraw();
+            rec.game_inputs.set_value({session, settings});
+        },
+        .update_check = [&rec](std::shared_ptr<UpdateSlot> slot, RedrawHandle) {
+            slot->store("0.3.0");
+            ++rec.update_checks;
+        },
+        .has_refresh_token = [&rec] { return rec.stored_token; },
+        .delete_refresh_token = [&rec] { ++rec.deletes; },
+    };
+}
+
+class LauncherAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+
+    LauncherApp make_app() {
+        return create_launcher_app([this] { ++redraws; }, fake_workers(rec));
+    }
+
+    TempDir config;
+    Recorder rec;
+    std::atomic<int> redraws{0};
+};
+
+TEST_F(LauncherAppTest, CreationLoadsSettingsReadsTokenAndChecksForUpdates) {
+    save_settings(Settings{10, "/opt/jdk/bin/java", true, true});
+    rec.stored_token = true;
+    LauncherApp app = make_app();
+    EXPECT_EQ(app.settings, (Settings{10, "/opt/jdk/bin/java", true, true}));
+    EXPECT_TRUE(app.has_stored_token);
+    EXPECT_EQ(app.status, "Nicht angemeldet");
+    EXPECT_FALSE(app.busy);
+    EXPECT_FALSE(app.session.has_value());
+    for (int i = 0; i < 500 && rec.update_checks == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(rec.update_checks, 1);
+    EXPECT_EQ(app.available_update->load(), "0.3.0");
+}
+
+TEST_F(LauncherAppTest, NoUpdateCheckWhenSwitchedOff) {
+    save_settings(Settings{4, "", false, false});
+    LauncherApp app = make_app();
+    app.settings.auto_update = true;  // ticking it later changes nothing for this run
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(rec.update_checks, 0);
+    EXPECT_FALSE(app.has_stored_token);
+    EXPECT_FALSE(app.available_update->load().has_value());
+}
+
+TEST_F(LauncherAppTest, DrainAppliesEveryVariantInOrder) {
+    save_settings(Settings{4, "", false, false});
+    LauncherApp app = make_app();
+    EventSender s = app.event_sender;
+    s.send(event::Progress{-0.5f});
+    drain_events(app);
+    EXPECT_EQ(app.progress, 0.0f);
+    s.send(event::Progress{1.7f});
+    drain_events(app);
+    EXPECT_EQ(app.progress, 1.0f);
+
+    s.send(event::DeviceCode{"https://link?otc=AB", "AB", "Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an."});
+    s.send(event::AuthUrl{"https://auth"});
+    drain_events(app);
+    ASSERT_TRUE(app.device_code.has_value());
+    EXPECT_EQ(app.device_code->link, "https://link?otc=AB");
+    EXPECT_EQ(app.device_code->user_code, "AB");
+    EXPECT_EQ(app.status, "Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an.");
+    EXPECT_EQ(app.auth_url, "https://auth");
+
+    s.send(event::Error{"token: abgelehnt"});
+    drain_events(app);
+    EXPECT_EQ(app.status, "Fehler: token: abgelehnt");
+    EXPECT_TRUE(app.show_details);
+    EXPECT_FALSE(app.device_code.has_value());
+    EXPECT_FALSE(app.auth_url.has_value());
+
+    app.busy = true;
+    s.send(event::AuthUrl{"https://auth"});
+    s.send(event::SignedIn{Session{"u", "Alex", "t"}});
+    s.send(event::GameStarted{});
+    drain_events(app);
+    EXPECT_EQ(app.session, (Session{"u", "Alex", "t"}));
+    EXPECT_TRUE(app.has_stored_token);
+    EXPECT_FALSE(app.auth_url.has_value());
+    EXPECT_EQ(app.status, "Minecraft läuft — viel Spaß! 🎮");
+    EXPECT_TRUE(app.busy);  // only Finished clears it
+
+    s.send(event::Progress{0.4f});
+    s.send(event::AuthUrl{"https://again"});
+    s.send(event::Finished{});
+    drain_events(app);
+    EXPECT_FALSE(app.busy);
+    EXPECT_EQ(app.progress, 0.0f);
+    EXPECT_FALSE(app.auth_url.has_value());
+}
+
+TEST_F(LauncherAppTest, LogKeepsTheLastTwoHundredLines) {
+    save_settings(Settings{4, "", false, false});
+    LauncherApp app = make_app();
+    for (int i = 0; i < 250; ++i) app.event_sender.send(event::Log{"line " + std::to_string(i)});
+    drain_events(app);
+    ASSERT_EQ(app.log_lines.size(), 200u);
+    EXPECT_EQ(app.log_lines.front(), "line 50");
+    EXPECT_EQ(app.log_lines.back(), "line 249");
+}
+
+TEST_F(LauncherAppTest, SignInRunsOnceAtATimeAndReportsThroughTheQueue) {
+    save_settings(Settings{4, "", false, false});
+    LauncherApp app = make_app();
+    app.device_code = DeviceCodeView{"l", "c"};
+    start_sign_in(app, SignInMode::Refresh);
+    EXPECT_TRUE(app.busy);
+    EXPECT_EQ(app.status, "Automatische Anmeldung …");
+    EXPECT_FALSE(app.device_code.has_value());
+    EXPECT_EQ(rec.sign_in_mode.get_future().get(), SignInMode::Refresh);
+
+    start_sign_in(app, SignInMode::Browser);  // still busy until Finished is drained
+    EXPECT_EQ(app.status, "Automatische Anmeldung …");
+    start_launch(app);  // no session yet in the record
+    EXPECT_EQ(app.status, "Automatische Anmeldung …");
+
+    drain_events(app);
+    EXPECT_FALSE(app.busy);
+    EXPECT_EQ(app.status, "Angemeldet als Steve");
+    EXPECT_GE(redraws, 1);
+}
+
+TEST_F(LauncherAppTest, LaunchGetsCopiesAndRefusesWithoutSessionOrWhileBusy) {
+    save_settings(Settings{4, "", false, false});
+    LauncherApp app = make_app();
+    start_launch(app);
+    EXPECT_FALSE(app.busy);
+    EXPECT_EQ(app.status, "Nicht angemeldet");
+
+    app.session = Session{"u", "Alex", "t"};
+    app.settings = Settings{12, "/j", false, true};
+    app.log_lines.push_back("kept");
+    start_launch(app);
+    EXPECT_TRUE(app.busy);
+    EXPECT_EQ(app.status, "Spielstart wird vorbereitet …");
+    app.settings.ram_gb = 2;  // later changes do not reach the run
+    auto [session, settings] = rec.game_inputs.get_future().get();
+    EXPECT_EQ(session, (Session{"u", "Alex", "t"}));
+    EXPECT_EQ(settings, (Settings{12, "/j", false, true}));
+    drain_events(app);
+    EXPECT_EQ(app.status, "Minecraft läuft — viel Spaß! 🎮");
+    EXPECT_FALSE(app.busy);
+    EXPECT_EQ(app.log_lines.front(), "kept");
+}
+
+TEST_F(LauncherAppTest, SignOutForgetsEverythingEvenWhileBusy) {
+    save_settings(Settings{4, "", false, false});
+    rec.stored_token = true;
+    LauncherApp app = make_app();
+    app.session = Session{"u", "Alex", "t"};
+    app.device_code = DeviceCodeView{"l", "c"};
+    app.auth_url = "https://auth";
+    app.busy = true;
+    sign_out(app);
+    EXPECT_EQ(rec.deletes, 1);
+    EXPECT_FALSE(app.session.has_value());
+    EXPECT_FALSE(app.has_stored_token);
+    EXPECT_FALSE(app.device_code.has_value());
+    EXPECT_FALSE(app.auth_url.has_value());
+    EXPECT_EQ(app.status, "Abgemeldet.");
+    EXPECT_TRUE(app.busy);
+}
+
+}  // namespace
