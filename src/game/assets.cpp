@@ -1,6 +1,5 @@
 #include "game/assets.h"
 
-#include <format>
 #include <fstream>
 #include <sstream>
 
@@ -46,7 +45,7 @@ std::expected<std::string, std::string> install_assets(HttpClient& client, const
     auto index_url = json_string(version, {"assetIndex", "url"});
     if (!index_url) return std::unexpected("Asset-Index ohne URL");
     auto index_file_name = contained_path(index_name + ".json");
-    if (!index_file_name) return std::unexpected(std::format("Ungültiger Asset-Index-Name: {}", index_name));
+    if (!index_file_name) return std::unexpected("Ungültiger Asset-Index-Name: " + index_name);
 
     const std::filesystem::path assets_dir = game_dir / "assets";
     const std::filesystem::path index_path = assets_dir / "indexes" / *index_file_name;
@@ -66,7 +65,7 @@ std::expected<std::string, std::string> install_assets(HttpClient& client, const
         auto prefix = hash ? hash_prefix(*hash) : std::nullopt;
         auto relative = prefix ? contained_path(*prefix + "/" + *hash) : std::nullopt;
         if (relative) {
-            std::string url = std::format("{}/{}/{}", asset_base_url, *prefix, *hash);
+            std::string url = asset_base_url + "/" + *prefix + "/" + *hash;
             if (auto done = download_file(client, url, assets_dir / "objects" / *relative); !done) {
                 return std::unexpected(done.error());
             }

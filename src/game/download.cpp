@@ -1,6 +1,5 @@
 #include "game/download.h"
 
-#include <format>
 #include <cerrno>
 #include <cstdio>
 
@@ -52,7 +51,7 @@ std::expected<void, std::string> download_file(HttpClient& client, const std::st
     auto response = client.get(url);
     if (!response) return std::unexpected(response.error());
     if (response->status < 200 || response->status > 299) {
-        return std::unexpected(std::format("Download fehlgeschlagen: {} (HTTP {})", url, status_text(response->status)));
+        return std::unexpected("Download fehlgeschlagen: " + url + " (HTTP " + status_text(response->status) + ")");
     }
     const std::filesystem::path temporary = part_path(destination);
     if (auto written = write_file(temporary, response->body); !written) return written;

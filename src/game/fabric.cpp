@@ -1,7 +1,6 @@
 #include "game/fabric.h"
 
 #include <algorithm>
-#include <format>
 
 #include "core/version.h"
 #include "game/text_encoding.h"
@@ -31,8 +30,8 @@ std::vector<std::string> components(const std::filesystem::path& path) {
 }  // namespace
 
 std::string fabric_profile_url(const std::string& fabric_meta_url) {
-    return std::format("{}/versions/loader/{}/{}/profile/json", fabric_meta_url, MINECRAFT_VERSION,
-                       FABRIC_LOADER_VERSION);
+    return fabric_meta_url + "/versions/loader/" + std::string(MINECRAFT_VERSION) + "/" +
+           std::string(FABRIC_LOADER_VERSION) + "/profile/json";
 }
 
 void merge_classpath(ClasspathList& classpath, const ClasspathList& fabric) {

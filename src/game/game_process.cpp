@@ -1,6 +1,5 @@
 #include "game/game_process.h"
 
-#include <format>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -43,14 +42,14 @@ std::expected<ChildProcess, std::string> start_game(const std::string& java, std
                                                     const std::filesystem::path& game_dir,
                                                     const std::filesystem::path& log_path) {
     auto output = OutputFile::create(log_path);
-    if (!output) return std::unexpected(std::format("Konnte Log-Datei nicht anlegen: {}", path_text(log_path)));
+    if (!output) return std::unexpected("Konnte Log-Datei nicht anlegen: " + path_text(log_path));
     auto error = output->duplicate();
     if (!error) return std::unexpected(os_error_text(error.error()));
     ProcessSpec spec{java, std::move(arguments), game_dir, &*output, &*error};
     auto child = start_process(spec);
     if (!child) {
         return std::unexpected(
-            std::format("Java-Start fehlgeschlagen ({}). Ist JDK 25 installiert bzw. der Pfad gesetzt?", java));
+            "Java-Start fehlgeschlagen (" + java + "). Ist JDK 25 installiert bzw. der Pfad gesetzt?");
     }
     // The launcher's own handles on the log close here; the game keeps its copies.
     return child;
@@ -93,8 +92,8 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
         if (*ended && **ended == 0) break;
         if (*ended) {
             for (auto& line : tail_lines(log_path)) sender.send(event::Log{std::move(line)});
-            return std::unexpected(std::format("Minecraft wurde sofort beendet (Exit-Code {}). Details im Log: {}",
-                                               **ended, path_text(log_path)));
+            return std::unexpected("Minecraft wurde sofort beendet (Exit-Code " + std::to_string(**ended) +
+                                               "). Details im Log: " + path_text(log_path));
         }
         if (std::chrono::steady_clock::now() > deadline) break;
         std::this_thread::sleep_for(EXIT_POLL_INTERVAL);

@@ -1,4 +1,3 @@
-#include <format>
 
 #include "core/os_error.h"
 #include "core/version.h"
@@ -31,11 +30,11 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
         build_jvm_arguments(game->version, game->fabric.profile, settings, placeholders, folders.natives, classpath);
     const auto game_arguments = build_game_arguments(game->version, settings, placeholders);
 
-    sender.send(event::Status{std::format("Starte Minecraft {} …", MINECRAFT_VERSION)});
+    sender.send(event::Status{"Starte Minecraft " + std::string(MINECRAFT_VERSION) + " …"});
     sender.send(event::Progress{1.0f});
-    sender.send(event::Log{std::format("Log-Datei: {}", path_text(launch_log_path(targets.game_dir)))});
+    sender.send(event::Log{"Log-Datei: " + path_text(launch_log_path(targets.game_dir))});
     // Only the counts: the arguments hold the access token and are never logged.
-    sender.send(event::Log{std::format("java ({} JVM- / {} Spiel-Argumente) → {}", jvm_arguments.size(),
-                                       game_arguments.size(), game->fabric.main_class)});
+    sender.send(event::Log{"java (" + std::to_string(jvm_arguments.size()) + " JVM- / " +
+                           std::to_string(game_arguments.size()) + " Spiel-Argumente) → " + game->fabric.main_class});
     return spawn_game(java, jvm_arguments, game->fabric.main_class, game_arguments, targets.game_dir, sender);
 }

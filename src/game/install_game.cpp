@@ -1,6 +1,5 @@
 #include "game/install_game.h"
 
-#include <format>
 
 #include "core/version.h"
 #include "game/assets.h"
@@ -26,7 +25,7 @@ std::expected<nlohmann::json, std::string> fetch_version(HttpClient& client, con
 GameFolders game_folders(const std::filesystem::path& game_dir) {
     const std::filesystem::path version = game_dir / "versions" / MINECRAFT_VERSION;
     return GameFolders{game_dir / "libraries", version, version / "natives",
-                       version / std::format("{}.jar", MINECRAFT_VERSION)};
+                       version / (std::string(MINECRAFT_VERSION) + ".jar")};
 }
 
 std::expected<InstalledGame, std::string> install_game(HttpClient& client, const LaunchTargets& targets,

@@ -1,7 +1,6 @@
 #include "game/java_check.h"
 
 #include <charconv>
-#include <format>
 #include <vector>
 
 #include "core/version.h"
@@ -65,19 +64,16 @@ std::optional<std::uint32_t> detect_java_major(const std::string& java) {
 
 std::expected<void, std::string> check_java(const std::string& java, const EventSender& sender) {
     if (!run_captured(java, {"-version"})) {
-        return std::unexpected(std::format(
-            "Java wurde nicht gefunden ('{}'). Bitte JDK 25 installieren (z. B. von {}) und den Pfad ggf. in den "
-            "Einstellungen setzen.",
-            java, JDK_SITE));
+        return std::unexpected("Java wurde nicht gefunden ('" + java + "'). Bitte JDK 25 installieren (z. B. von " +
+                               std::string(JDK_SITE) + ") und den Pfad ggf. in den Einstellungen setzen.");
     }
     auto major = detect_java_major(java);
     if (!major) return {};
-    sender.send(event::Log{std::format("Java erkannt: Version {}", *major)});
+    sender.send(event::Log{"Java erkannt: Version " + std::to_string(*major)});
     if (*major < REQUIRED_JAVA_MAJOR) {
-        return std::unexpected(std::format(
-            "Minecraft {} benötigt JDK 25 — gefunden wurde Java {}. Bitte JDK 25 installieren ({}) und ggf. den "
-            "Java-Pfad in den Einstellungen setzen.",
-            MINECRAFT_VERSION, *major, JDK_SITE));
+        return std::unexpected("Minecraft " + std::string(MINECRAFT_VERSION) + " benötigt JDK 25 — gefunden wurde Java " +
+                               std::to_string(*major) + ". Bitte JDK 25 installieren (" + std::string(JDK_SITE) +
+                               ") und ggf. den Java-Pfad in den Einstellungen setzen.");
     }
     return {};
 }

@@ -1,6 +1,5 @@
 #include "game/launch_command.h"
 
-#include <format>
 
 #include "core/version.h"
 #include "game/text_encoding.h"
@@ -44,7 +43,7 @@ std::vector<std::string> build_jvm_arguments(const nlohmann::json& version, cons
     for (auto& argument : collect_arguments(json_at(profile, {"arguments", "jvm"}), placeholders)) {
         arguments.push_back(std::move(argument));
     }
-    arguments.push_back(std::format("-Xmx{}G", settings.ram_gb == 0 ? 1 : settings.ram_gb));
+    arguments.push_back("-Xmx" + std::to_string(settings.ram_gb == 0 ? 1 : settings.ram_gb) + "G");
     // Old descriptions without "arguments" do not name the library path or the classpath themselves.
     if (json_at(version, {"arguments"}) == nullptr) {
         arguments.push_back("-Djava.library.path=" + path_text(natives_dir));

@@ -1,6 +1,5 @@
 #include "game/mods.h"
 
-#include <format>
 
 #include "core/os_error.h"
 #include "game/download.h"
@@ -31,7 +30,7 @@ std::expected<void, std::string> copy_mods_from(const fs::path& source, const fs
         fs::copy_file(entries->path(), mods_dir / entries->path().filename(), fs::copy_options::overwrite_existing,
                       copy_error);
         // A copy that failed is not announced; the stage goes on either way.
-        if (!copy_error) sender.send(event::Log{std::format("Mod installiert: {}", file_name)});
+        if (!copy_error) sender.send(event::Log{"Mod installiert: " + file_name});
     }
     return {};
 }

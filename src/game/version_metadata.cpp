@@ -1,6 +1,5 @@
 #include "game/version_metadata.h"
 
-#include <format>
 
 #include "core/version.h"
 #include "net/json_lookup.h"
@@ -14,7 +13,7 @@ std::expected<std::string, std::string> find_version_url(const nlohmann::json& m
         if (!url) return std::unexpected("Versionseintrag ohne URL");
         return *url;
     }
-    return std::unexpected(std::format("Version {} nicht im Manifest gefunden.", MINECRAFT_VERSION));
+    return std::unexpected("Version " + std::string(MINECRAFT_VERSION) + " nicht im Manifest gefunden.");
 }
 
 bool rules_allow(const nlohmann::json* rules, std::string_view os_name) {
