@@ -1,0 +1,44 @@
+#include "game_fake_services.h"
+
+#include <thread>
+
+GameFakeServices::GameFakeServices() {
+    server_.http().set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard lock(mutex_);
+        peers_.emplace(request.remote_addr, request.remote_port);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server_.http().Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        std::pair<int, std::string> answer{404, "not found"};
+        std::chrono::milliseconds hold;
+        {
+            std::lock_guard lock(mutex_);
+            hold = hold_;
+            auto found = answers_.find(request.path);
+            if (found != answers_.end()) answer = found->second;
+        }
+        if (hold.count() > 0) std::this_thread::sleep_for(hold);
+        response.status = answer.first;
+        response.set_content(answer.second, "application/octet-stream");
+    });
+}
+
+void GameFakeServices::serve(const std::string& path, std::string body, int status) {
+    std::lock_guard lock(mutex_);
+    answers_[path] = {status, std::move(body)};
+}
+
+void GameFakeServices::set_hold(std::chrono::milliseconds hold) {
+    std::lock_guard lock(mutex_);
+    hold_ = hold;
+}
+
+std::size_t GameFakeServices::connections() const {
+    std::lock_guard lock(mutex_);
+    return peers_.size();
+}
+
+LaunchTargets GameFakeServices::targets(const std::filesystem::path& game_dir) const {
+    return LaunchTargets{game_dir, base() + FAKE_MANIFEST_PATH, base() + "/resources", base() + "/fabric/v2",
+                         base() + "/modrinth/data/P7dR8mSH/versions/WC1KT7Yg/fabric-api-0.153.0%2B26.1.2.jar"};
+}
