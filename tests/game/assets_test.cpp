@@ -59,7 +59,7 @@ TEST_F(InstallAssets, SendsProgressForEveryFortiethObject) {
     EXPECT_EQ(values[2], 0.35f + 0.5f * 80.0f / 81.0f);
     EXPECT_NEAR(values[1], 0.597, 0.001);
     EXPECT_NEAR(values[2], 0.844, 0.001);
-    EXPECT_EQ(services.server().requests().size(), 1u + 80u);
+    EXPECT_EQ(services.requested_paths().size(), 1u + 80u);
 }
 
 TEST_F(InstallAssets, StoresObjectsByHashAndFetchesEachHashOnce) {
@@ -72,7 +72,7 @@ TEST_F(InstallAssets, StoresObjectsByHashAndFetchesEachHashOnce) {
     EXPECT_EQ(*name, "legacy");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "assets/indexes/legacy.json"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "assets/objects/ab" / hash));
-    EXPECT_EQ(services.server().count("/objects/ab/" + hash), 1u);
+    EXPECT_EQ(services.count("/objects/ab/" + hash), 1u);
 }
 
 TEST_F(InstallAssets, StoredIndexIsUsedAsFound) {
@@ -80,14 +80,14 @@ TEST_F(InstallAssets, StoredIndexIsUsedAsFound) {
     std::ofstream(dir.path() / "assets/indexes/29.json") << R"({"objects":{}})";
     auto version = version_with_index({{"objects", {{"x", {{"hash", "ffff"}}}}}});
     ASSERT_TRUE(install(version));
-    EXPECT_TRUE(services.server().requests().empty());
+    EXPECT_TRUE(services.requested_paths().empty());
 }
 
 TEST_F(InstallAssets, ReportsUnusableIndexesAndNames) {
     EXPECT_EQ(install(json{{"assetIndex", {{"id", "29"}}}}).error(), "Asset-Index ohne URL");
     EXPECT_EQ(install(version_with_index(json::object(), "../../escape")).error(),
               "Ungültiger Asset-Index-Name: ../../escape");
-    EXPECT_TRUE(services.server().requests().empty());
+    EXPECT_TRUE(services.requested_paths().empty());
 
     services.serve("/broken.json", "{\"objects\": {} } trailing");
     json broken = {{"assetIndex", {{"id", "broken"}, {"url", services.base() + "/broken.json"}}}};
@@ -103,7 +103,7 @@ TEST_F(InstallAssets, ReportsUnusableIndexesAndNames) {
 TEST_F(InstallAssets, HashesThatWouldLeaveTheObjectsFolderArePassedOver) {
     json index = {{"objects", {{"a", {{"hash", "../../../outside"}}}, {"b", {{"hash", "..\\..\\x"}}}}}};
     ASSERT_TRUE(install(version_with_index(index)));
-    EXPECT_EQ(services.server().requests().size(), 1u);  // the index only
+    EXPECT_EQ(services.requested_paths().size(), 1u);  // the index only
     EXPECT_EQ(progress_values(), std::vector<float>{0.35f});
 }
 

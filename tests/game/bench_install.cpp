@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     std::printf("hold_ms=%lld assets=%zu libraries=%zu classpath=%zu requests=%zu connections=%zu wall_s=%.2f "
                 "peak_rss_mib=%.1f events=%zu\n",
                 static_cast<long long>(hold.count()), assets, libraries, installed->classpath.size(),
-                services.server().requests().size(), services.connections(), wall.count(),
+                services.requested_paths().size(), services.connections(), wall.count(),
                 static_cast<double>(peak_rss_kib()) / 1024.0, drain_all(receiver).size());
     return 0;
 }

@@ -45,7 +45,7 @@ TEST_F(DownloadFile, AnythingAtTheDestinationCountsAsInstalled) {
     EXPECT_TRUE(download_file(client(), services.base() + "/file", dir.path() / "empty.jar"));
     EXPECT_TRUE(download_file(client(), services.base() + "/file", dir.path() / "folder.jar"));
     EXPECT_EQ(read(dir.path() / "empty.jar"), "");
-    EXPECT_TRUE(services.server().requests().empty());
+    EXPECT_TRUE(services.requested_paths().empty());
 }
 
 TEST_F(DownloadFile, StatusOutside2xxFailsAndLeavesNoFile) {

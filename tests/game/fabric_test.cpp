@@ -83,7 +83,7 @@ TEST_F(FabricStage, ModsAreCopiedFromEverySourceInOrder) {
     EXPECT_EQ(content, "second");
     EXPECT_TRUE(fs::exists(game_dir / "mods/players-own.jar"));
     EXPECT_FALSE(fs::exists(game_dir / "mods/UPPER.JAR"));
-    EXPECT_TRUE(services.server().requests().empty());
+    EXPECT_TRUE(services.requested_paths().empty());
 }
 
 TEST_F(FabricStage, FabricApiIsDownloadedWhenMissing) {

@@ -36,11 +36,6 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    Lines requested_paths() {
-        Lines paths;
-        for (const auto& request : services.server().requests()) paths.push_back(request.path);
-        return paths;
-    }
     std::string log_line() { return "Log: Log-Datei: " + (game_dir / "korvaneclient-launch.log").string(); }
 
     TempDir dir;
@@ -98,8 +93,8 @@ TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocum
     for (const auto& entry : fs::directory_iterator(natives)) extracted.push_back(entry.path().filename().string());
     EXPECT_EQ(extracted, Lines{FIXTURE_NATIVE_FILE});
     EXPECT_TRUE(fs::is_regular_file(game_dir / "mods/fabric-api-0.153.0+26.1.2.jar"));
-    EXPECT_EQ(services.server().count(FAKE_FABRIC_API_PATH), 1u);
-    Lines paths = requested_paths();
+    EXPECT_EQ(services.count(FAKE_FABRIC_API_PATH), 1u);
+    Lines paths = services.requested_paths();
     EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
                             [](const std::string& p) { return p.find("osx") != std::string::npos ||
                                                               p.find("natives-windows") != std::string::npos; }),
@@ -107,9 +102,9 @@ TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocum
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/maven/com/example/alpha/1.0/alpha-1.0.jar"), 0)
         << "the Fabric copy of a game library is already in place";
 
-    services.server().clear_requests();
+    services.clear_requests();
     EXPECT_EQ(run(), expected);
-    EXPECT_EQ(requested_paths(), (Lines{FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH, FIXTURE_PROFILE_PATH}));
+    EXPECT_EQ(services.requested_paths(), (Lines{FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH, FIXTURE_PROFILE_PATH}));
 }
 
 TEST_F(InstallPipeline, GameThatDiesAtOnceEndsWithItsLogTailThenError) {
@@ -133,7 +128,7 @@ TEST_F(InstallPipeline, MissingJavaEndsTheRunBeforeAnyRequest) {
                          "'). Bitte JDK 25 installieren (z. B. von https://adoptium.net) und den Pfad ggf. in den "
                          "Einstellungen setzen.",
                      "Finished"}));
-    EXPECT_TRUE(services.server().requests().empty());
+    EXPECT_TRUE(services.requested_paths().empty());
     EXPECT_EQ(redraws, 1);
 }
 

@@ -27,11 +27,6 @@ protected:
     json artifact(const std::string& name, const std::string& path, const std::string& file_url) const {
         return {{"name", name}, {"downloads", {{"artifact", {{"path", path}, {"url", file_url}}}}}};
     }
-    std::vector<std::string> requested() {
-        std::vector<std::string> paths;
-        for (const auto& request : services.server().requests()) paths.push_back(request.path);
-        return paths;
-    }
 
     TempDir dir;
     fs::path libraries = dir.path() / "libraries";
@@ -69,7 +64,7 @@ TEST_F(InstallLibraries, JudgesEntriesForTheGivenSystemAndKeepsInputOrder) {
     EXPECT_EQ(*classpath, (ClasspathList{libraries / "x/plain.jar", libraries / "org/lwjgl-natives-windows.jar",
                                          libraries / "a/b/c/d/1.0/d-1.0.jar",
                                          libraries / "g/fallback/2/fallback-2.jar", libraries / "x/plain.jar"}));
-    EXPECT_EQ(requested(), (std::vector<std::string>{"/lib/plain.jar", "/lib/natives-windows.jar",
+    EXPECT_EQ(services.requested_paths(), (std::vector<std::string>{"/lib/plain.jar", "/lib/natives-windows.jar",
                                                      "/maven/a/b/c/d/1.0/d-1.0.jar", "/maven/g/fallback/2/fallback-2.jar"}));
     std::vector<std::string> extracted;
     for (const auto& entry : fs::directory_iterator(natives)) extracted.push_back(entry.path().filename().string());
@@ -118,7 +113,7 @@ TEST_F(InstallLibraries, PathsThatWouldLeaveTheLibrariesFolderAreNeverWritten) {
     auto classpath = install_libraries(client, &list, libraries, natives, "linux");
     ASSERT_TRUE(classpath) << classpath.error();
     EXPECT_TRUE(classpath->empty());
-    EXPECT_TRUE(services.server().requests().empty());
+    EXPECT_TRUE(services.requested_paths().empty());
     EXPECT_FALSE(fs::exists(dir.path() / "evil.jar"));
 }
 
@@ -128,7 +123,7 @@ TEST_F(InstallLibraries, FirstFailedDownloadEndsTheCall) {
     ASSERT_FALSE(classpath);
     EXPECT_EQ(classpath.error(),
               "Download fehlgeschlagen: " + url("/maven/g/missing/1/missing-1.jar") + " (HTTP 404 Not Found)");
-    EXPECT_EQ(services.server().requests().size(), 1u);
+    EXPECT_EQ(services.requested_paths().size(), 1u);
     json not_a_list = json::object();
     EXPECT_TRUE(install_libraries(client, &not_a_list, libraries, natives)->empty());
 }

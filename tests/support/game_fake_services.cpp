@@ -1,11 +1,13 @@
 #include "game_fake_services.h"
 
+#include <algorithm>
 #include <thread>
 
 GameFakeServices::GameFakeServices() {
     server_.http().set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(mutex_);
         peers_.emplace(request.remote_addr, request.remote_port);
+        paths_.push_back(request.path);
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server_.http().Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
@@ -36,6 +38,21 @@ void GameFakeServices::set_hold(std::chrono::milliseconds hold) {
 std::size_t GameFakeServices::connections() const {
     std::lock_guard lock(mutex_);
     return peers_.size();
+}
+
+std::vector<std::string> GameFakeServices::requested_paths() const {
+    std::lock_guard lock(mutex_);
+    return paths_;
+}
+
+std::size_t GameFakeServices::count(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count(paths_.begin(), paths_.end(), path));
+}
+
+void GameFakeServices::clear_requests() {
+    std::lock_guard lock(mutex_);
+    paths_.clear();
 }
 
 LaunchTargets GameFakeServices::targets(const std::filesystem::path& game_dir) const {

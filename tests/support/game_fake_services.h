@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fake_server.h"
 #include "game/game_worker.h"
@@ -26,6 +27,13 @@ public:
     // Distinct client connections the fake has seen.
     std::size_t connections() const;
 
+    // Decoded paths of every request, recorded before it is answered (the
+    // FakeServer's own record is written after the answer, so a client can see
+    // the answer before the record exists).
+    std::vector<std::string> requested_paths() const;
+    std::size_t count(const std::string& path) const;
+    void clear_requests();
+
     std::string base() const { return server_.base(); }
     FakeServer& server() { return server_; }
 
@@ -38,6 +46,7 @@ private:
     std::map<std::string, std::pair<int, std::string>> answers_;
     std::chrono::milliseconds hold_{0};
     std::set<std::pair<std::string, int>> peers_;
+    std::vector<std::string> paths_;
 };
 
 inline constexpr const char* FAKE_MANIFEST_PATH = "/meta/mc/game/version_manifest_v2.json";
