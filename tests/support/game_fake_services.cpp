@@ -4,6 +4,8 @@
 #include <thread>
 
 GameFakeServices::GameFakeServices() {
+    // Keep a connection for many requests, as content servers do (the library's default is 5).
+    server_.http().set_keep_alive_max_count(1000);
     server_.http().set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(mutex_);
         peers_.emplace(request.remote_addr, request.remote_port);
