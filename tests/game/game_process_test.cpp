@@ -5,6 +5,7 @@
 
 #include "event_record.h"
 #include "game/game_process.h"
+#include "shell_script.h"
 #include "temp_dir.h"
 
 namespace {
@@ -14,10 +15,7 @@ namespace fs = std::filesystem;
 class GameProcess : public testing::Test {
 protected:
     std::string script(const std::string& name, const std::string& body) {
-        fs::path path = dir.path() / name;
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        fs::permissions(path, fs::perms::owner_all);
-        return path.string();
+        return write_shell_script(dir.path(), name, body).string();
     }
     std::expected<void, std::string> spawn(const std::string& java, const std::vector<std::string>& jvm = {},
                                            const std::vector<std::string>& game = {}) {

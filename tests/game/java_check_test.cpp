@@ -5,6 +5,7 @@
 #include "event_record.h"
 #include "fixtures_java.h"
 #include "game/java_check.h"
+#include "shell_script.h"
 #include "temp_dir.h"
 
 namespace {
@@ -45,12 +46,7 @@ TEST(JavaCommand, TrimsTheSettingAndFallsBackToTheBareName) {
 
 class CheckJava : public testing::Test {
 protected:
-    fs::path script(const std::string& name, const std::string& body) {
-        fs::path path = dir.path() / name;
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        fs::permissions(path, fs::perms::owner_all);
-        return path;
-    }
+    fs::path script(const std::string& name, const std::string& body) { return write_shell_script(dir.path(), name, body); }
     std::vector<std::string> events() { return describe_all(drain_all(channel.second)); }
 
     TempDir dir;

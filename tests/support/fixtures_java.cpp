@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "fixtures_zip.h"
+#include "shell_script.h"
 #include "temp_dir.h"
 
 namespace {
@@ -77,22 +78,15 @@ std::filesystem::path real_java() {
 }
 
 std::filesystem::path java25_wrapper() {
-    static const std::filesystem::path script = [] {
-        std::filesystem::path path = work_dir() / "java25";
-        std::ofstream out(path);
-        out << "#!/bin/sh\n"
-               "if [ \"$1\" = \"-version\" ]; then\n"
-               "  echo 'openjdk version \"25.0.1\" 2025-10-21 LTS' >&2\n"
-               "  echo 'OpenJDK Runtime Environment Temurin-25.0.1+8 (build 25.0.1+8-LTS)' >&2\n"
-               "  echo 'OpenJDK 64-Bit Server VM Temurin-25.0.1+8 (build 25.0.1+8-LTS, mixed mode, sharing)' >&2\n"
-               "  exit 0\n"
-               "fi\n"
-               "exec '"
-            << real_java().string() << "' \"$@\"\n";
-        out.close();
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-        return path;
-    }();
+    static const std::filesystem::path script =
+        write_shell_script(work_dir(), "java25",
+                           "if [ \"$1\" = \"-version\" ]; then\n"
+                           "  echo 'openjdk version \"25.0.1\" 2025-10-21 LTS' >&2\n"
+                           "  echo 'OpenJDK Runtime Environment Temurin-25.0.1+8 (build 25.0.1+8-LTS)' >&2\n"
+                           "  echo 'OpenJDK 64-Bit Server VM Temurin-25.0.1+8 (build 25.0.1+8-LTS, mixed mode, sharing)' >&2\n"
+                           "  exit 0\n"
+                           "fi\n"
+                           "exec '" + real_java().string() + "' \"$@\"");
     return script;
 }
 
