@@ -25,17 +25,14 @@ std::vector<std::string> lines_of(std::string_view text) {
     return lines;
 }
 
-std::vector<std::string> tail_lines(const std::filesystem::path& log_path) {
-    std::ifstream in(log_path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return {};
-    const std::string text = std::move(content).str();
-    if (!is_valid_utf8(text)) return {};
-    std::vector<std::string> lines = lines_of(text);
-    if (lines.size() > LOG_TAIL_LINES) lines.erase(lines.begin(), lines.end() - LOG_TAIL_LINES);
-    return lines;
+// Each "\n"-separated line as one Log event; an empty text sends nothing.
+void send_log_lines(const std::string& text, const EventSender& sender) {
+    if (text.empty()) return;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        sender.send(event::Log{text.substr(start, end - start)});
+    }
+    sender.send(event::Log{text.substr(start)});
 }
 
 std::expected<ChildProcess, std::string> start_game(const std::string& java, std::vector<std::string> arguments,
@@ -64,12 +61,19 @@ std::filesystem::path launch_log_path(const std::filesystem::path& game_dir) {
 }
 
 std::string read_log_tail(const std::filesystem::path& log_path) {
+    std::ifstream in(log_path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return {};
+    const std::string text = std::move(content).str();
+    if (!is_valid_utf8(text)) return {};
+    std::vector<std::string> lines = lines_of(text);
+    const std::size_t first = lines.size() > LOG_TAIL_LINES ? lines.size() - LOG_TAIL_LINES : 0;
     std::string tail;
-    bool first = true;
-    for (const auto& line : tail_lines(log_path)) {
-        if (!first) tail += '\n';
-        tail += line;
-        first = false;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (i > first) tail += '\n';
+        tail += lines[i];
     }
     return tail;
 }
@@ -91,9 +95,9 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
         if (!ended) return std::unexpected(ended.error());
         if (*ended && **ended == 0) break;
         if (*ended) {
-            for (auto& line : tail_lines(log_path)) sender.send(event::Log{std::move(line)});
+            send_log_lines(read_log_tail(log_path), sender);
             return std::unexpected("Minecraft wurde sofort beendet (Exit-Code " + std::to_string(**ended) +
-                                               "). Details im Log: " + path_text(log_path));
+                                   "). Details im Log: " + path_text(log_path));
         }
         if (std::chrono::steady_clock::now() > deadline) break;
         std::this_thread::sleep_for(EXIT_POLL_INTERVAL);
