@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs a command against a private, unlocked Secret Service: its own D-Bus
+# session, a gnome-keyring daemon fed a throwaway password, and a throwaway
+# HOME and XDG_RUNTIME_DIR, so tests never touch the user's real keyring.
+# DISPLAY is unset: with a display, a locked keyring would open a prompt.
+set -euo pipefail
+if [ "${KORVANE_KEYRING_INNER:-}" != 1 ]; then
+  sandbox=$(mktemp -d "${TMPDIR:-/tmp}/korvane-keyring.XXXXXX")
+  trap 'rm -rf "$sandbox"' EXIT
+  mkdir -m 700 "$sandbox/home" "$sandbox/runtime"
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS HOME="$sandbox/home" \
+      XDG_RUNTIME_DIR="$sandbox/runtime" XDG_DATA_HOME="$sandbox/home/.local/share" \
+      KORVANE_KEYRING_INNER=1 dbus-run-session -- "$0" "$@" || status=$?
+  exit $status
+fi
+echo -n "throwaway-keyring-password" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+exec "$@"
