@@ -66,6 +66,14 @@ HttpClient signin_client() {
     return std::move(*client);
 }
 
+PollClock FakePollClock::clock() {
+    return {[this] { return now; },
+            [this](std::chrono::milliseconds duration) {
+                sleeps.push_back(duration);
+                now += duration;
+            }};
+}
+
 std::vector<WorkerEvent> drain(const EventReceiver& receiver) {
     std::vector<WorkerEvent> events;
     while (auto event = receiver.try_receive()) events.push_back(std::move(*event));

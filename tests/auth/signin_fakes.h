@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "auth/poll_clock.h"
 #include "auth/signin_endpoints.h"
 #include "core/event_queue.h"
 #include "fake_server.h"
@@ -35,6 +36,13 @@ void serve_in_turn(FakeServer& server, const std::string& path, std::vector<Fake
 std::string first_body(const FakeServer& server, const std::string& path);
 
 HttpClient signin_client();
+
+// A clock that stands still until it is slept on, and records every sleep.
+struct FakePollClock {
+    std::chrono::steady_clock::time_point now{};
+    std::vector<std::chrono::milliseconds> sleeps;
+    PollClock clock();
+};
 
 std::vector<WorkerEvent> drain(const EventReceiver& receiver);
 std::vector<std::string> status_texts(const std::vector<WorkerEvent>& events);
