@@ -7,17 +7,35 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A TCP listener on the IPv4 loopback address for the browser's sign-in
 // redirect, and the connections it accepts. Failures carry the system's text.
 // Both close their socket when destroyed.
 
+// Owns one native socket (a file descriptor or a SOCKET) and closes it.
+class SocketHandle {
+public:
+    static constexpr std::intptr_t NONE = -1;  // also INVALID_SOCKET on Windows
+    explicit SocketHandle(std::intptr_t native) : native_(native) {}
+    ~SocketHandle() { close(); }
+    SocketHandle(SocketHandle&& other) noexcept : native_(std::exchange(other.native_, NONE)) {}
+    SocketHandle& operator=(SocketHandle&& other) noexcept {
+        if (this != &other) {
+            close();
+            native_ = std::exchange(other.native_, NONE);
+        }
+        return *this;
+    }
+    std::intptr_t native() const { return native_; }
+
+private:
+    void close();  // per OS
+    std::intptr_t native_;
+};
+
 class LoopbackConnection {
 public:
-    ~LoopbackConnection();
-    LoopbackConnection(LoopbackConnection&& other) noexcept;
-    LoopbackConnection& operator=(LoopbackConnection&& other) noexcept;
-
     // Blocking mode for the reads and writes that follow.
     std::expected<void, std::string> set_blocking();
 
@@ -31,15 +49,11 @@ public:
 private:
     friend class LoopbackListener;
     explicit LoopbackConnection(std::intptr_t socket) : socket_(socket) {}
-    std::intptr_t socket_;
+    SocketHandle socket_;
 };
 
 class LoopbackListener {
 public:
-    ~LoopbackListener();
-    LoopbackListener(LoopbackListener&& other) noexcept;
-    LoopbackListener& operator=(LoopbackListener&& other) noexcept;
-
     // 127.0.0.1 with a port chosen by the system, backlog 128.
     static std::expected<LoopbackListener, std::string> bind_loopback();
 
@@ -52,5 +66,5 @@ public:
 
 private:
     explicit LoopbackListener(std::intptr_t socket) : socket_(socket) {}
-    std::intptr_t socket_;
+    SocketHandle socket_;
 };

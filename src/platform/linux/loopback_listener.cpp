@@ -9,54 +9,39 @@
 #include <unistd.h>
 
 #include <system_error>
-#include <utility>
 
 #include "core/os_error.h"
 
 namespace {
 
-constexpr std::intptr_t NO_SOCKET = -1;
-
 std::string errno_text(int error) { return os_error_text(std::error_code(error, std::system_category())); }
 
-std::expected<void, std::string> set_non_blocking_flag(std::intptr_t socket, bool non_blocking) {
-    int fd = static_cast<int>(socket);
-    int flags = fcntl(fd, F_GETFL);
+int fd_of(const SocketHandle& socket) { return static_cast<int>(socket.native()); }
+
+std::expected<void, std::string> set_non_blocking_flag(const SocketHandle& socket, bool non_blocking) {
+    int flags = fcntl(fd_of(socket), F_GETFL);
     if (flags < 0) return std::unexpected(errno_text(errno));
     flags = non_blocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
-    if (fcntl(fd, F_SETFL, flags) < 0) return std::unexpected(errno_text(errno));
+    if (fcntl(fd_of(socket), F_SETFL, flags) < 0) return std::unexpected(errno_text(errno));
     return {};
-}
-
-void close_socket(std::intptr_t& socket) {
-    if (socket != NO_SOCKET) close(static_cast<int>(socket));
-    socket = NO_SOCKET;
 }
 
 }  // namespace
 
-LoopbackConnection::~LoopbackConnection() { close_socket(socket_); }
-
-LoopbackConnection::LoopbackConnection(LoopbackConnection&& other) noexcept
-    : socket_(std::exchange(other.socket_, NO_SOCKET)) {}
-
-LoopbackConnection& LoopbackConnection::operator=(LoopbackConnection&& other) noexcept {
-    if (this != &other) {
-        close_socket(socket_);
-        socket_ = std::exchange(other.socket_, NO_SOCKET);
-    }
-    return *this;
+void SocketHandle::close() {
+    if (native_ != NONE) ::close(static_cast<int>(native_));
+    native_ = NONE;
 }
 
 std::expected<void, std::string> LoopbackConnection::set_blocking() { return set_non_blocking_flag(socket_, false); }
 
 std::expected<std::size_t, std::string> LoopbackConnection::receive(std::span<char> buffer,
                                                                     std::chrono::milliseconds wait) {
-    pollfd ready{static_cast<int>(socket_), POLLIN, 0};
+    pollfd ready{fd_of(socket_), POLLIN, 0};
     int polled = poll(&ready, 1, static_cast<int>(wait.count()));
     if (polled < 0) return std::unexpected(errno_text(errno));
     if (polled == 0) return std::unexpected(errno_text(ETIMEDOUT));
-    ssize_t got = recv(static_cast<int>(socket_), buffer.data(), buffer.size(), 0);
+    ssize_t got = recv(fd_of(socket_), buffer.data(), buffer.size(), 0);
     if (got < 0) return std::unexpected(errno_text(errno));
     return static_cast<std::size_t>(got);
 }
@@ -64,7 +49,7 @@ std::expected<std::size_t, std::string> LoopbackConnection::receive(std::span<ch
 bool LoopbackConnection::send_all(std::string_view data) {
     while (!data.empty()) {
         // MSG_NOSIGNAL: a browser that closed early must not kill the process.
-        ssize_t sent = send(static_cast<int>(socket_), data.data(), data.size(), MSG_NOSIGNAL);
+        ssize_t sent = send(fd_of(socket_), data.data(), data.size(), MSG_NOSIGNAL);
         if (sent < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -72,19 +57,6 @@ bool LoopbackConnection::send_all(std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
-}
-
-LoopbackListener::~LoopbackListener() { close_socket(socket_); }
-
-LoopbackListener::LoopbackListener(LoopbackListener&& other) noexcept
-    : socket_(std::exchange(other.socket_, NO_SOCKET)) {}
-
-LoopbackListener& LoopbackListener::operator=(LoopbackListener&& other) noexcept {
-    if (this != &other) {
-        close_socket(socket_);
-        socket_ = std::exchange(other.socket_, NO_SOCKET);
-    }
-    return *this;
 }
 
 std::expected<LoopbackListener, std::string> LoopbackListener::bind_loopback() {
@@ -103,7 +75,7 @@ std::expected<LoopbackListener, std::string> LoopbackListener::bind_loopback() {
 std::expected<std::uint16_t, std::string> LoopbackListener::port() const {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (getsockname(static_cast<int>(socket_), reinterpret_cast<sockaddr*>(&address), &length) < 0)
+    if (getsockname(fd_of(socket_), reinterpret_cast<sockaddr*>(&address), &length) < 0)
         return std::unexpected(errno_text(errno));
     return ntohs(address.sin_port);
 }
@@ -111,7 +83,7 @@ std::expected<std::uint16_t, std::string> LoopbackListener::port() const {
 std::expected<void, std::string> LoopbackListener::set_non_blocking() { return set_non_blocking_flag(socket_, true); }
 
 std::expected<std::optional<LoopbackConnection>, std::string> LoopbackListener::try_accept() {
-    int fd = accept4(static_cast<int>(socket_), nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = accept4(fd_of(socket_), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) return std::optional<LoopbackConnection>(LoopbackConnection(fd));
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return std::optional<LoopbackConnection>();
     return std::unexpected(errno_text(errno));

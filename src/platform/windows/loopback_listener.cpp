@@ -4,44 +4,37 @@
 #include <ws2tcpip.h>
 
 #include <system_error>
-#include <utility>
 
 #include "core/os_error.h"
 
 namespace {
 
-constexpr std::intptr_t NO_SOCKET = static_cast<std::intptr_t>(INVALID_SOCKET);
-
-SOCKET native(std::intptr_t socket) { return static_cast<SOCKET>(socket); }
+SOCKET native(const SocketHandle& socket) { return static_cast<SOCKET>(socket.native()); }
 
 std::string wsa_error_text(int error) { return os_error_text(std::error_code(error, std::system_category())); }
 
 std::string last_error_text() { return wsa_error_text(WSAGetLastError()); }
 
-std::expected<void, std::string> set_non_blocking_flag(std::intptr_t socket, bool non_blocking) {
+// Winsock is started once for the process and left running until it ends.
+int winsock_started() {
+    static const int result = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data);
+    }();
+    return result;
+}
+
+std::expected<void, std::string> set_non_blocking_flag(const SocketHandle& socket, bool non_blocking) {
     u_long mode = non_blocking ? 1 : 0;
     if (ioctlsocket(native(socket), FIONBIO, &mode) == SOCKET_ERROR) return std::unexpected(last_error_text());
     return {};
 }
 
-void close_socket(std::intptr_t& socket) {
-    if (socket != NO_SOCKET) closesocket(native(socket));
-    socket = NO_SOCKET;
-}
-
 }  // namespace
 
-LoopbackConnection::~LoopbackConnection() { close_socket(socket_); }
-
-LoopbackConnection::LoopbackConnection(LoopbackConnection&& other) noexcept
-    : socket_(std::exchange(other.socket_, NO_SOCKET)) {}
-
-LoopbackConnection& LoopbackConnection::operator=(LoopbackConnection&& other) noexcept {
-    if (this != &other) {
-        close_socket(socket_);
-        socket_ = std::exchange(other.socket_, NO_SOCKET);
-    }
-    return *this;
+void SocketHandle::close() {
+    if (native_ != NONE) closesocket(static_cast<SOCKET>(native_));
+    native_ = NONE;
 }
 
 // Accepted sockets inherit the listener's non-blocking mode on Windows.
@@ -67,38 +60,10 @@ bool LoopbackConnection::send_all(std::string_view data) {
     return true;
 }
 
-// The listener holds one Winsock reference for its lifetime.
-LoopbackListener::~LoopbackListener() {
-    if (socket_ != NO_SOCKET) {
-        close_socket(socket_);
-        WSACleanup();
-    }
-}
-
-LoopbackListener::LoopbackListener(LoopbackListener&& other) noexcept
-    : socket_(std::exchange(other.socket_, NO_SOCKET)) {}
-
-LoopbackListener& LoopbackListener::operator=(LoopbackListener&& other) noexcept {
-    if (this != &other) {
-        if (socket_ != NO_SOCKET) {
-            close_socket(socket_);
-            WSACleanup();
-        }
-        socket_ = std::exchange(other.socket_, NO_SOCKET);
-    }
-    return *this;
-}
-
 std::expected<LoopbackListener, std::string> LoopbackListener::bind_loopback() {
-    WSADATA data;
-    int started = WSAStartup(MAKEWORD(2, 2), &data);
-    if (started != 0) return std::unexpected(wsa_error_text(started));
+    if (int started = winsock_started(); started != 0) return std::unexpected(wsa_error_text(started));
     SOCKET raw = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (raw == INVALID_SOCKET) {
-        std::string text = last_error_text();
-        WSACleanup();
-        return std::unexpected(text);
-    }
+    if (raw == INVALID_SOCKET) return std::unexpected(last_error_text());
     LoopbackListener listener(static_cast<std::intptr_t>(raw));
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -122,7 +87,8 @@ std::expected<void, std::string> LoopbackListener::set_non_blocking() { return s
 
 std::expected<std::optional<LoopbackConnection>, std::string> LoopbackListener::try_accept() {
     SOCKET raw = accept(native(socket_), nullptr, nullptr);
-    if (raw != INVALID_SOCKET) return std::optional<LoopbackConnection>(LoopbackConnection(static_cast<std::intptr_t>(raw)));
+    if (raw != INVALID_SOCKET)
+        return std::optional<LoopbackConnection>(LoopbackConnection(static_cast<std::intptr_t>(raw)));
     int error = WSAGetLastError();
     if (error == WSAEWOULDBLOCK || error == WSAEINTR) return std::optional<LoopbackConnection>();
     return std::unexpected(wsa_error_text(error));
