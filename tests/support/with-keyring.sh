@@ -14,5 +14,24 @@ if [ "${KORVANE_KEYRING_INNER:-}" != 1 ]; then
       KORVANE_KEYRING_INNER=1 dbus-run-session -- "$0" "$@" || status=$?
   exit $status
 fi
-echo -n "throwaway-keyring-password" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-exec "$@"
+
+# In the foreground, so that this script owns the daemon and stops it at the
+# end (a daemonised keyring outlives the session bus).
+printf 'throwaway-keyring-password' | gnome-keyring-daemon --foreground --unlock --components=secrets \
+    >/dev/null 2>&1 &
+daemon=$!
+trap 'kill "$daemon" 2>/dev/null; wait "$daemon" 2>/dev/null || true' EXIT
+
+# Wait until the daemon owns the Secret Service name; a lookup before that
+# would let D-Bus start a second, locked keyring.
+for _ in $(seq 1 1000); do
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; then
+    break
+  fi
+  sleep 0.01
+done
+
+status=0
+"$@" || status=$?
+exit $status
