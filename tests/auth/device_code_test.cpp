@@ -150,6 +150,7 @@ TEST_F(DeviceCodeSignIn, EndsWithTheExpiryTextWhenTheCodeRunsOut) {
         auto session = device_code_signin(fresh_client, channel.first, fake_endpoints(fresh), fresh_time.clock());
         ASSERT_FALSE(session) << c.what;
         EXPECT_EQ(session.error(), "Anmeldung abgelaufen — bitte erneut versuchen.") << c.what;
+        await_recorded(fresh, 1 + c.poll_count);
         EXPECT_EQ(fresh.count("/token"), c.poll_count) << c.what;
         EXPECT_EQ(load_refresh_token(), c.stored) << c.what;
         EXPECT_TRUE(std::holds_alternative<event::DeviceCode>(drain(channel.second).front())) << c.what;
@@ -162,15 +163,16 @@ TEST_F(DeviceCodeSignIn, RefusalAndFailuresEndTheFlowAtOnce) {
         FakeAnswer device_answer;
         FakeAnswer poll_answer;
         std::string expected;
+        std::size_t requests;
     };
     const Case cases[] = {
         {"request refused", {400, R"({"error":"unauthorized_client","error_description":"Client unknown"})"}, {},
-         "devicecode: Client unknown"},
-        {"no device code", {200, R"({"user_code":"AB"})"}, {}, "Antwort ohne device_code"},
+         "devicecode: Client unknown", 1},
+        {"no device code", {200, R"({"user_code":"AB"})"}, {}, "Antwort ohne device_code", 1},
         {"player declined", {200, R"({"device_code":"d"})"}, {400, R"({"error":"access_denied"})"},
-         "token: access_denied"},
+         "token: access_denied", 2},
         {"code expired at the server", {200, R"({"device_code":"d"})"},
-         {400, R"({"error":"expired_token","error_description":"The code expired."})"}, "token: The code expired."},
+         {400, R"({"error":"expired_token","error_description":"The code expired."})"}, "token: The code expired.", 2},
     };
     for (const auto& c : cases) {
         FakeServer fresh;
@@ -181,7 +183,8 @@ TEST_F(DeviceCodeSignIn, RefusalAndFailuresEndTheFlowAtOnce) {
         auto session = device_code_signin(fresh_client, channel.first, fake_endpoints(fresh), fresh_time.clock());
         ASSERT_FALSE(session) << c.what;
         EXPECT_EQ(session.error(), c.expected) << c.what;
-        EXPECT_LE(fresh.count("/token"), 1u) << c.what;
+        await_recorded(fresh, c.requests);
+        EXPECT_EQ(fresh.requests().size(), c.requests) << c.what;
     }
 }
 
@@ -191,6 +194,7 @@ TEST_F(DeviceCodeSignIn, PollThatIsNotJsonEndsWithTheParserText) {
     auto session = sign_in();
     ASSERT_FALSE(session);
     EXPECT_NE(session.error().find("parse error"), std::string::npos) << session.error();
+    await_recorded(server, 2);
     EXPECT_EQ(server.count("/token"), 1u);
 }
 
