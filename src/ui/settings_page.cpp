@@ -23,9 +23,14 @@ constexpr float HINT_SIZE = 12.0f;
 void group_title(const char* text) { styled_label(text, {.strong = true}); }
 void hint(const char* text) { styled_label(text, {.size = HINT_SIZE, .colour = palette::text_muted}); }
 
+// A horizontal line across the card's content. ImGui's own separator spans
+// the whole window, beyond the card.
 void group_break() {
     space(14);
-    ImGui::Separator();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::GetWindowDrawList()->AddLine(at, ImVec2(at.x + width, at.y), ImGui::GetColorU32(ImGuiCol_Separator));
+    ImGui::Dummy(ImVec2(width, 1.0f));
     space(8);
 }
 
