@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ui/header.h"
+#include "ui/panel.h"
 #include "ui/settings_page.h"
 #include "ui/start_page.h"
 
@@ -15,15 +16,9 @@ constexpr float CENTRAL_MARGIN = 8.0f;
 void draw_central_area(LauncherApp& app) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const float top = viewport->WorkPos.y + HEADER_PANEL_HEIGHT;
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x, top));
-    ImGui::SetNextWindowSize(ImVec2(viewport->WorkSize.x, viewport->WorkPos.y + viewport->WorkSize.y - top));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(CENTRAL_MARGIN, CENTRAL_MARGIN));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::Begin("central", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
-    ImGui::PopStyleVar(3);
+    begin_panel("central", ImVec2(viewport->WorkPos.x, top),
+                ImVec2(viewport->WorkSize.x, viewport->WorkPos.y + viewport->WorkSize.y - top),
+                ImVec2(CENTRAL_MARGIN, CENTRAL_MARGIN));
     if (app.show_settings)
         draw_settings_page(app);
     else

@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
+#include "ui/panel.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -50,15 +51,7 @@ void draw_right_part(LauncherApp& app, float row_top, float row_height) {
 
 void draw_header(LauncherApp& app) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->WorkPos);
-    ImGui::SetNextWindowSize(ImVec2(viewport->WorkSize.x, HEADER_PANEL_HEIGHT));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, PANEL_MARGIN);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::Begin("header", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
-    ImGui::PopStyleVar(3);
+    begin_panel("header", viewport->WorkPos, ImVec2(viewport->WorkSize.x, HEADER_PANEL_HEIGHT), PANEL_MARGIN);
 
     space(6);
     const float row_top = ImGui::GetCursorScreenPos().y;
