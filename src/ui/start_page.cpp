@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "ui/endpoint_mode.h"
+#include "auth/signin_config.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
 #include "ui/palette.h"
@@ -20,7 +20,8 @@ void draw_start_page(LauncherApp& app) {
     space(22);
 
     const float card_width = std::min(ImGui::GetContentRegionAvail().x - CARD_SIDE_ALLOWANCE, CARD_MAX_WIDTH);
-    const bool aad = sign_in_aad_mode();
+    // The endpoint mode follows the environment, read anew every frame.
+    const bool aad = aad_mode();
     centred_column([&] {
         column(card_width, [&] {
             draw_card(app, aad);

@@ -133,3 +133,18 @@ TEST_F(UiTest, DetailsCheckBoxInsertsTheLogViewAboveTheTagline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiTest, StartPageReadsTheEndpointModeFromTheEnvironmentEachFrame) {
+    unsetenv("KORVANE_MS_CLIENT_ID");
+    setenv("KORVANE_MS_MODE", "AAD", 1);
+    ui.frame(*app);
+    EXPECT_NE(ui.item("Anmeldung per Code"), nullptr);
+    setenv("KORVANE_MS_MODE", "live", 1);
+    ui.frame(*app);
+    EXPECT_EQ(ui.item("Anmeldung per Code"), nullptr);
+    unsetenv("KORVANE_MS_MODE");
+}
+
+}  // namespace
