@@ -8,7 +8,8 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 HOME=$home XDG_CONFIG_HOME=$home/config \
   xvfb-run -a -s "-screen 0 1280x800x24" "$snapshot" "$situation" "$home/frame.ppm"
-convert "$home/frame.ppm" "$out/$situation.png"
+# -strip: no time stamps, so an unchanged window gives an unchanged file.
+convert "$home/frame.ppm" -strip "$out/$situation.png"
 size=$(identify -format '%wx%h' "$out/$situation.png")
 [ "$size" = 980x680 ] || { echo "screenshot is $size, not 980x680" >&2; exit 1; }
 # A drawn window has far more than the two or three colours of an empty one.
