@@ -72,7 +72,7 @@ TEST_F(InstallAssets, StoresObjectsByHashAndFetchesEachHashOnce) {
     EXPECT_EQ(*name, "legacy");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "assets/indexes/legacy.json"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "assets/objects/ab" / hash));
-    EXPECT_EQ(services.count("/objects/ab/" + hash), 1u);
+    EXPECT_EQ(services.server().count("/objects/ab/" + hash), 1u);
 }
 
 TEST_F(InstallAssets, StoredIndexIsUsedAsFound) {

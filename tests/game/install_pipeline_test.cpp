@@ -93,7 +93,7 @@ TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocum
     for (const auto& entry : fs::directory_iterator(natives)) extracted.push_back(entry.path().filename().string());
     EXPECT_EQ(extracted, Lines{FIXTURE_NATIVE_FILE});
     EXPECT_TRUE(fs::is_regular_file(game_dir / "mods/fabric-api-0.153.0+26.1.2.jar"));
-    EXPECT_EQ(services.count(FAKE_FABRIC_API_PATH), 1u);
+    EXPECT_EQ(services.server().count(FAKE_FABRIC_API_PATH), 1u);
     Lines paths = services.requested_paths();
     EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
                             [](const std::string& p) { return p.find("osx") != std::string::npos ||
@@ -102,7 +102,7 @@ TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocum
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/maven/com/example/alpha/1.0/alpha-1.0.jar"), 0)
         << "the Fabric copy of a game library is already in place";
 
-    services.clear_requests();
+    services.server().clear_requests();
     EXPECT_EQ(run(), expected);
     EXPECT_EQ(services.requested_paths(), (Lines{FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH, FIXTURE_PROFILE_PATH}));
 }

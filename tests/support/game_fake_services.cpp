@@ -1,22 +1,17 @@
 #include "game_fake_services.h"
 
-#include <algorithm>
 #include <thread>
 
 GameFakeServices::GameFakeServices() {
     // Keep a connection for many requests, as content servers do (the library's default is 5).
     server_.http().set_keep_alive_max_count(1000);
-    server_.http().set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-        std::lock_guard lock(mutex_);
-        peers_.emplace(request.remote_addr, request.remote_port);
-        paths_.push_back(request.path);
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
     server_.http().Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         std::pair<int, std::string> answer{404, "not found"};
         std::chrono::milliseconds hold;
         {
             std::lock_guard lock(mutex_);
+            // A connection is told apart by the client's address and port.
+            peers_.emplace(request.remote_addr, request.remote_port);
             hold = hold_;
             auto found = answers_.find(request.path);
             if (found != answers_.end()) answer = found->second;
@@ -43,18 +38,9 @@ std::size_t GameFakeServices::connections() const {
 }
 
 std::vector<std::string> GameFakeServices::requested_paths() const {
-    std::lock_guard lock(mutex_);
-    return paths_;
-}
-
-std::size_t GameFakeServices::count(const std::string& path) const {
-    std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count(paths_.begin(), paths_.end(), path));
-}
-
-void GameFakeServices::clear_requests() {
-    std::lock_guard lock(mutex_);
-    paths_.clear();
+    std::vector<std::string> paths;
+    for (const auto& request : server_.requests()) paths.push_back(request.path);
+    return paths;
 }
 
 LaunchTargets GameFakeServices::targets(const std::filesystem::path& game_dir) const {

@@ -27,12 +27,8 @@ public:
     // Distinct client connections the fake has seen.
     std::size_t connections() const;
 
-    // Decoded paths of every request, recorded before it is answered (the
-    // FakeServer's own record is written after the answer, so a client can see
-    // the answer before the record exists).
+    // The decoded paths of the FakeServer's record, in order.
     std::vector<std::string> requested_paths() const;
-    std::size_t count(const std::string& path) const;
-    void clear_requests();
 
     std::string base() const { return server_.base(); }
     FakeServer& server() { return server_; }
@@ -46,7 +42,6 @@ private:
     std::map<std::string, std::pair<int, std::string>> answers_;
     std::chrono::milliseconds hold_{0};
     std::set<std::pair<std::string, int>> peers_;
-    std::vector<std::string> paths_;
 };
 
 inline constexpr const char* FAKE_MANIFEST_PATH = "/meta/mc/game/version_manifest_v2.json";
