@@ -1,4 +1,3 @@
-
 #include "core/os_error.h"
 #include "core/version.h"
 #include "game/game_process.h"
