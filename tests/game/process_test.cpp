@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "shell_script.h"
 #include "temp_dir.h"
 
 namespace {
@@ -61,6 +62,19 @@ TEST(StartProcess, WritesBothStreamsIntoTheFileFromTheWorkingFolder) {
     std::ifstream in(dir.path() / "log");
     std::string log(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(log, dir.path().string() + "\nerr\n");
+}
+
+TEST(StartProcess, RelativeProgramPathIsTakenFromTheLaunchersFolder) {
+    TempDir dir;
+    // Deeper than the test's own folder, so the relative path cannot reach the
+    // script from there by climbing to the root.
+    fs::path elsewhere = dir.path() / "1/2/3/4/5/6/7/8/9/10/11/12";
+    fs::create_directories(elsewhere);
+    fs::path program = fs::relative(write_shell_script(dir.path(), "tool", "exit 4"), fs::current_path());
+    ASSERT_NE(program.string().find('/'), std::string::npos);
+    auto child = start_process({program.string(), {}, elsewhere, nullptr, nullptr});
+    ASSERT_TRUE(child) << child.error();
+    EXPECT_EQ(wait_for_exit(*child), 4);
 }
 
 TEST(StartProcess, DeathBySignalReadsAs128PlusTheSignal) {

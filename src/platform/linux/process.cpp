@@ -150,8 +150,14 @@ std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec) 
     if (spec.standard_output != nullptr) actions.redirect(static_cast<int>(spec.standard_output->native()), 1);
     if (spec.standard_error != nullptr) actions.redirect(static_cast<int>(spec.standard_error->native()), 2);
     actions.close_others();
-    if (!spec.working_dir.empty()) actions.change_dir(spec.working_dir);
-    auto pid = spawn(spec.program, spec.arguments, actions);
+    // A relative program path names a file from the launcher's folder, not from
+    // the child's working folder, which is entered before the program is looked up.
+    std::string program = spec.program;
+    if (!spec.working_dir.empty()) {
+        actions.change_dir(spec.working_dir);
+        if (program.find('/') != std::string::npos) program = std::filesystem::absolute(program).string();
+    }
+    auto pid = spawn(program, spec.arguments, actions);
     if (!pid) return std::unexpected(errno_text(pid.error()));
     return ChildProcess(*pid);
 }
