@@ -6,6 +6,7 @@
 #include "core/os_error.h"
 #include "game/contained_path.h"
 #include "game/download.h"
+#include "core/utf8_text.h"
 #include "game/text_encoding.h"
 #include "net/http_json.h"
 #include "net/json_lookup.h"

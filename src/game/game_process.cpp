@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/os_error.h"
+#include "core/utf8_text.h"
 #include "game/text_encoding.h"
 #include "platform/process.h"
 

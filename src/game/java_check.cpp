@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/version.h"
+#include "core/utf8_text.h"
 #include "game/text_encoding.h"
 #include "net/service_addresses.h"
 #include "platform/process.h"
@@ -59,7 +60,7 @@ std::optional<std::uint32_t> parse_java_major(std::string_view banner) {
 std::optional<std::uint32_t> detect_java_major(const std::string& java) {
     auto output = run_captured(java, {"-version"});
     if (!output) return std::nullopt;
-    return parse_java_major(lossy_utf8(output->standard_error) + lossy_utf8(output->standard_output));
+    return parse_java_major(utf8_lossy(output->standard_error) + utf8_lossy(output->standard_output));
 }
 
 std::expected<void, std::string> check_java(const std::string& java, const EventSender& sender) {

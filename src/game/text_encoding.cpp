@@ -1,30 +1,10 @@
 #include "game/text_encoding.h"
 
+#include "core/utf8_text.h"
+
 namespace {
 
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
-
-// Length of the well-formed UTF-8 sequence at the start of bytes, or 0.
-std::size_t sequence_length(std::string_view bytes) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    auto continuation = [&](std::size_t i) { return i < bytes.size() && (byte(i) & 0xC0) == 0x80; };
-    unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!continuation(1) || !continuation(2)) return 0;
-        if (lead == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
-        if (lead == 0xED && byte(1) >= 0xA0) return 0;  // surrogate
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-        if (lead == 0xF0 && byte(1) < 0x90) return 0;   // overlong
-        if (lead == 0xF4 && byte(1) >= 0x90) return 0;  // beyond U+10FFFF
-        return 4;
-    }
-    return 0;
-}
 
 #ifdef _WIN32
 void append_utf8(std::string& out, char32_t code) {
@@ -66,35 +46,10 @@ std::string lossy_from_utf16(std::wstring_view wide) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-    while (!bytes.empty()) {
-        std::size_t length = sequence_length(bytes);
-        if (length == 0) return false;
-        bytes.remove_prefix(length);
-    }
-    return true;
-}
-
-std::string lossy_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        std::size_t length = sequence_length(bytes);
-        if (length == 0) {
-            out += REPLACEMENT;
-            length = 1;
-        } else {
-            out.append(bytes.substr(0, length));
-        }
-        bytes.remove_prefix(length);
-    }
-    return out;
-}
-
 std::string path_text(const std::filesystem::path& path) {
 #ifdef _WIN32
     return lossy_from_utf16(path.native());
 #else
-    return lossy_utf8(path.native());
+    return utf8_lossy(path.native());
 #endif
 }
