@@ -59,22 +59,24 @@ std::expected<std::string, std::string> install_assets(HttpClient& client, const
     const nlohmann::json* objects = json_at(*index, {"objects"});
     if (objects == nullptr || !objects->is_object() || objects->empty()) return index_name;
     const std::size_t n = objects->size();
-    std::size_t i = 0;
+    std::vector<std::optional<Download>> downloads;
+    downloads.reserve(n);
     // nlohmann's objects are ordered maps: members come in ascending byte order.
     for (const auto& member : objects->items()) {
         auto hash = json_string(member.value(), {"hash"});
         auto prefix = hash ? hash_prefix(*hash) : std::nullopt;
         auto relative = prefix ? contained_path(*prefix + "/" + *hash) : std::nullopt;
-        if (relative) {
-            std::string url = asset_base_url + "/" + *prefix + "/" + *hash;
-            if (auto done = download_file(client, url, assets_dir / "objects" / *relative); !done) {
-                return std::unexpected(done.error());
-            }
+        if (!relative) {
+            downloads.emplace_back();
+            continue;
         }
+        downloads.push_back(Download{asset_base_url + "/" + *prefix + "/" + *hash, assets_dir / "objects" / *relative});
+    }
+    auto report_progress = [&](std::size_t i) {
         if (i % PROGRESS_EVERY == 0) {
             sender.send(event::Progress{0.35f + 0.5f * static_cast<float>(i) / static_cast<float>(n)});
         }
-        ++i;
-    }
+    };
+    if (auto done = download_files(client, downloads, report_progress); !done) return std::unexpected(done.error());
     return index_name;
 }

@@ -1,61 +1,130 @@
 #include "game/download.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <map>
+#include <set>
 
 #include "core/os_error.h"
 
 namespace {
 
-std::filesystem::path part_path(const std::filesystem::path& destination) {
-    std::filesystem::path name = destination.filename();
+namespace fs = std::filesystem;
+
+fs::path part_path(const fs::path& destination) {
+    fs::path name = destination.filename();
     if (name.empty()) name = "download";
     name += ".part";
     return destination.parent_path() / name;
 }
 
-std::string errno_text() { return os_error_text(std::error_code(errno, std::generic_category())); }
-
-// C stdio rather than streams: it reports why a write failed through errno.
-std::expected<void, std::string> write_file(const std::filesystem::path& path, const std::string& body) {
-#ifdef _WIN32
-    std::FILE* file = _wfopen(path.c_str(), L"wb");
-#else
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-#endif
-    if (file == nullptr) return std::unexpected(errno_text());
-    bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    std::string text = written ? std::string() : errno_text();
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        text = errno_text();
-    }
-    if (!written) return std::unexpected(text);
-    return {};
+bool present(const fs::path& destination) {
+    std::error_code error;
+    return fs::symlink_status(destination, error).type() != fs::file_type::not_found && !error;
 }
+
+// The state of one batch on the worker thread. Entries start in list order;
+// `handled` counts the entries of the unbroken prefix that are done, and the
+// lowest failing index decides the outcome.
+class Batch {
+public:
+    Batch(HttpClient& client, const std::vector<std::optional<Download>>& downloads, const HandledInOrder& handled)
+        : client_(client), downloads_(downloads), on_handled_(handled), done_(downloads.size(), false) {}
+
+    std::expected<void, std::string> run() {
+        for (;;) {
+            start_more();
+            report_handled();
+            if (running_.empty()) break;
+            for (auto& result : client_.wait_file_gets()) finish(result);
+            abandon_after_failure();
+        }
+        report_handled();
+        if (failed_index_) return std::unexpected(failure_);
+        return {};
+    }
+
+private:
+    void start_more() {
+        while (!failed_index_ && next_ < downloads_.size() && running_.size() < client_.max_in_flight()) {
+            const std::size_t index = next_++;
+            const auto& download = downloads_[index];
+            if (!download || present(download->destination) ||
+                !destinations_.insert(download->destination.lexically_normal()).second) {
+                done_[index] = true;
+                continue;
+            }
+            std::error_code error;
+            const fs::path parent = download->destination.parent_path();
+            if (!parent.empty()) fs::create_directories(parent, error);
+            if (error) {
+                fail(index, os_error_text(error));
+                continue;
+            }
+            auto started = client_.start_file_get(index, download->url, part_path(download->destination));
+            if (!started) {
+                fail(index, started.error());
+                continue;
+            }
+            running_.insert(index);
+        }
+    }
+
+    void finish(const FileGetResult& result) {
+        running_.erase(result.id);
+        const Download& download = *downloads_[result.id];
+        if (result.failure) return fail(result.id, *result.failure);
+        if (result.status < 200 || result.status > 299) {
+            return fail(result.id, "Download fehlgeschlagen: " + download.url + " (HTTP " +
+                                       status_text(result.status) + ")");
+        }
+        std::error_code error;
+        fs::rename(part_path(download.destination), download.destination, error);
+        if (error) return fail(result.id, os_error_text(error));
+        done_[result.id] = true;
+    }
+
+    void fail(std::size_t index, std::string text) {
+        if (failed_index_ && *failed_index_ < index) return;
+        failed_index_ = index;
+        failure_ = std::move(text);
+    }
+
+    // Entries after the first failure would never have been reached one at a
+    // time; those before it run on, since one of them may fail first.
+    void abandon_after_failure() {
+        if (!failed_index_) return;
+        for (auto index = running_.upper_bound(*failed_index_); index != running_.end();) {
+            client_.abandon_file_get(*index);
+            index = running_.erase(index);
+        }
+    }
+
+    void report_handled() {
+        while (handled_ < done_.size() && done_[handled_]) {
+            if (on_handled_) on_handled_(handled_);
+            ++handled_;
+        }
+    }
+
+    HttpClient& client_;
+    const std::vector<std::optional<Download>>& downloads_;
+    const HandledInOrder& on_handled_;
+    std::vector<bool> done_;
+    std::set<std::size_t> running_;
+    std::set<fs::path> destinations_;
+    std::size_t next_ = 0;
+    std::size_t handled_ = 0;
+    std::optional<std::size_t> failed_index_;
+    std::string failure_;
+};
 
 }  // namespace
 
+std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
+                                                const HandledInOrder& handled) {
+    return Batch(client, downloads, handled).run();
+}
+
 std::expected<void, std::string> download_file(HttpClient& client, const std::string& url,
-                                               const std::filesystem::path& destination) {
-    std::error_code error;
-    if (std::filesystem::symlink_status(destination, error).type() != std::filesystem::file_type::not_found &&
-        !error) {
-        return {};
-    }
-    const std::filesystem::path parent = destination.parent_path();
-    if (!parent.empty()) {
-        std::filesystem::create_directories(parent, error);
-        if (error) return std::unexpected(os_error_text(error));
-    }
-    auto response = client.get(url);
-    if (!response) return std::unexpected(response.error());
-    if (response->status < 200 || response->status > 299) {
-        return std::unexpected("Download fehlgeschlagen: " + url + " (HTTP " + status_text(response->status) + ")");
-    }
-    const std::filesystem::path temporary = part_path(destination);
-    if (auto written = write_file(temporary, response->body); !written) return written;
-    std::filesystem::rename(temporary, destination, error);
-    if (error) return std::unexpected(os_error_text(error));
-    return {};
+                                               const fs::path& destination) {
+    return download_files(client, {Download{url, destination}});
 }

@@ -1,13 +1,35 @@
 #pragma once
+#include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "net/http_client.h"
 
-// Brings one file into the game folder. Anything already at the destination
-// counts as installed (no request, no check). Otherwise the body is written to
-// "{name}.part" beside it and then moved over the final name, so a file under
-// its final name is always complete.
+// One file to bring into the game folder.
+struct Download {
+    std::string url;
+    std::filesystem::path destination;
+};
+
+// Called with each index of a batch, in order, once it and every entry before
+// it have been handled (fetched, found present or passed over).
+using HandledInOrder = std::function<void(std::size_t index)>;
+
+// Brings a list of files into the game folder, fetching them concurrently on
+// the client (at most client.max_in_flight() at once). Anything already at a
+// destination counts as installed (no request, no check), and a destination
+// named twice is fetched once. A body streams into "{name}.part" beside its
+// destination and is then moved over the final name, so a file under its final
+// name is always complete. Empty entries are passed over but still counted.
+// After a failure no new transfer starts and those after it are abandoned; the
+// error is that of the first failing entry in list order, as if the files had
+// been fetched one after another.
+std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
+                                                const HandledInOrder& handled = nullptr);
+
 std::expected<void, std::string> download_file(HttpClient& client, const std::string& url,
                                                const std::filesystem::path& destination);

@@ -52,6 +52,8 @@ std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, 
                                                             std::string_view os_name) {
     ClasspathList classpath;
     if (libraries == nullptr || !libraries->is_array()) return classpath;
+    std::vector<std::optional<Download>> downloads;
+    std::vector<bool> natives_jar;
     for (const auto& library : *libraries) {
         if (!library.is_object() || !rules_allow(json_at(library, {"rules"}), os_name)) continue;
         auto name = json_string(library, {"name"});
@@ -63,21 +65,23 @@ std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, 
         if (artifact_path && artifact_url && !artifact_url->empty()) {
             auto relative = contained_path(*artifact_path);
             if (!relative) continue;
-            std::filesystem::path destination = libraries_dir / *relative;
-            if (auto done = download_file(client, *artifact_url, destination); !done) {
-                return std::unexpected(done.error());
-            }
-            if (artifact_path->find("natives-") != std::string::npos) extract_natives(destination, natives_dir);
-            classpath.push_back(std::move(destination));
+            downloads.push_back(Download{*artifact_url, libraries_dir / *relative});
+            natives_jar.push_back(artifact_path->find("natives-") != std::string::npos);
         } else if (name && repository) {
             std::string relative_text = maven_path(*name);
             auto relative = contained_path(relative_text);
             if (!relative) continue;
-            std::filesystem::path destination = libraries_dir / *relative;
             std::string url = without_trailing_slashes(*repository) + "/" + relative_text;
-            if (auto done = download_file(client, url, destination); !done) return std::unexpected(done.error());
-            classpath.push_back(std::move(destination));
+            downloads.push_back(Download{std::move(url), libraries_dir / *relative});
+            natives_jar.push_back(false);
         }
     }
+    // Natives are unpacked in list order as soon as their JAR and every file
+    // before it are in place, as if the files had come one after another.
+    auto unpack_natives = [&](std::size_t i) {
+        if (natives_jar[i]) extract_natives(downloads[i]->destination, natives_dir);
+    };
+    if (auto done = download_files(client, downloads, unpack_natives); !done) return std::unexpected(done.error());
+    for (auto& download : downloads) classpath.push_back(std::move(download->destination));
     return classpath;
 }

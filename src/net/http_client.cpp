@@ -2,10 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <mutex>
 
 #include "core/embedded.h"
 #include "core/version.h"
+#include "net/body_file.h"
 
 KORVANE_EMBEDDED(ca_bundle)
 
@@ -15,6 +19,9 @@ const std::string USER_AGENT = "KorvaneClient-Launcher/" + std::string(LAUNCHER_
 
 struct CurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
 };
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -27,17 +34,6 @@ void global_init_once() {
     std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Never throws into libcurl: a failed append aborts the transfer instead.
-size_t append_body(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    try {
-        body->append(data, size * count);
-    } catch (...) {
-        return 0;
-    }
-    return size * count;
-}
-
 SlistPtr header_list(const HttpHeaders& headers, bool is_post) {
     curl_slist* list = nullptr;
     for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
@@ -46,34 +42,186 @@ SlistPtr header_list(const HttpHeaders& headers, bool is_post) {
     return SlistPtr(list);
 }
 
+// One easy handle with the client's settings, reused from request to request.
+// Its body goes either into memory or into a file.
+struct Transfer {
+    std::unique_ptr<CURL, CurlDeleter> easy;
+    char error[CURL_ERROR_SIZE] = {};
+    std::size_t id = 0;
+    std::string* memory = nullptr;
+    std::unique_ptr<BodyFile> file;
+    SlistPtr headers;
+
+    long status() const {
+        long code = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &code);
+        return code;
+    }
+    std::string failure_text(CURLcode code) const {
+        return error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(code));
+    }
+};
+
+// Never throws into libcurl: a failed append or write aborts the transfer instead.
+size_t receive_body(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::string_view bytes(data, size * count);
+    if (transfer->memory != nullptr) {
+        try {
+            transfer->memory->append(bytes);
+        } catch (...) {
+            return 0;
+        }
+        return bytes.size();
+    }
+    const long status = transfer->status();
+    if (status < 200 || status > 299) return bytes.size();
+    return transfer->file->write(bytes) ? bytes.size() : 0;
+}
+
+std::unique_ptr<Transfer> configured_transfer(std::chrono::seconds total_timeout) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->easy.reset(curl_easy_init());
+    CURL* h = transfer->easy.get();
+    if (h == nullptr) return nullptr;
+    auto ca = ca_bundle();
+    curl_blob blob{const_cast<unsigned char*>(ca.data()), ca.size(), CURL_BLOB_NOCOPY};
+    bool ok = curl_easy_setopt(h, CURLOPT_USERAGENT, USER_AGENT.c_str()) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(total_timeout.count())) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer->error) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, receive_body) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(transfer.get())) == CURLE_OK &&
+              // Prefer a new stream on an HTTP/2 connection that is being set up over a new connection.
+              curl_easy_setopt(h, CURLOPT_PIPEWAIT, 1L) == CURLE_OK;
+    return ok ? std::move(transfer) : nullptr;
+}
+
 }  // namespace
 
+// Every request runs on the one multi handle, whose connection cache is
+// therefore shared by all of the client's requests.
 struct HttpClient::Handle {
-    std::unique_ptr<CURL, CurlDeleter> curl;
-    char error[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<CURLM, MultiDeleter> multi;
+    std::chrono::seconds total_timeout{};
+    std::size_t max_in_flight = MAX_TRANSFERS_IN_FLIGHT;
+    std::vector<std::unique_ptr<Transfer>> idle;
+    std::map<CURL*, std::unique_ptr<Transfer>> running;
+
+    struct Ended {
+        std::unique_ptr<Transfer> transfer;
+        CURLcode code;
+    };
+
+    ~Handle() {
+        for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi.get(), easy);
+        running.clear();
+        idle.clear();
+    }
+
+    Transfer* acquire() {
+        if (idle.empty()) {
+            auto fresh = configured_transfer(total_timeout);
+            if (!fresh) return nullptr;
+            idle.push_back(std::move(fresh));
+        }
+        Transfer* transfer = idle.back().get();
+        transfer->error[0] = '\0';
+        return transfer;
+    }
+
+    // Moves the acquired transfer (the last idle one) onto the multi handle.
+    std::expected<void, std::string> launch(Transfer* transfer) {
+        std::unique_ptr<Transfer> owned = std::move(idle.back());
+        idle.pop_back();
+        CURLMcode code = curl_multi_add_handle(multi.get(), transfer->easy.get());
+        if (code != CURLM_OK) {
+            recycle(std::move(owned));
+            return std::unexpected(curl_multi_strerror(code));
+        }
+        running.emplace(transfer->easy.get(), std::move(owned));
+        return {};
+    }
+
+    void recycle(std::unique_ptr<Transfer> transfer) {
+        CURL* h = transfer->easy.get();
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        transfer->headers.reset();
+        transfer->memory = nullptr;
+        transfer->file.reset();
+        idle.push_back(std::move(transfer));
+    }
+
+    std::unique_ptr<Transfer> detach(CURL* easy) {
+        auto found = running.find(easy);
+        if (found == running.end()) return nullptr;
+        curl_multi_remove_handle(multi.get(), easy);
+        std::unique_ptr<Transfer> transfer = std::move(found->second);
+        running.erase(found);
+        return transfer;
+    }
+
+    // Drives the running transfers until at least one has ended.
+    std::vector<Ended> wait() {
+        std::vector<Ended> ended;
+        while (!running.empty()) {
+            int still_running = 0;
+            CURLMcode code = curl_multi_perform(multi.get(), &still_running);
+            if (code != CURLM_OK) {
+                // The multi handle itself broke: every running transfer ends with its words.
+                for (auto& [easy, transfer] : running) {
+                    curl_multi_remove_handle(multi.get(), easy);
+                    std::snprintf(transfer->error, CURL_ERROR_SIZE, "%s", curl_multi_strerror(code));
+                    ended.push_back({std::move(transfer), CURLE_FAILED_INIT});
+                }
+                running.clear();
+                return ended;
+            }
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                CURLcode result = message->data.result;
+                if (auto transfer = detach(message->easy_handle)) ended.push_back({std::move(transfer), result});
+            }
+            if (!ended.empty()) return ended;
+            curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+        }
+        return ended;
+    }
 
     std::expected<HttpResponse, std::string> perform(const std::string& url, const HttpHeaders& headers,
                                                       const std::string_view* post_body) {
-        CURL* h = curl.get();
-        SlistPtr list = header_list(headers, post_body != nullptr);
+        Transfer* transfer = acquire();
+        if (transfer == nullptr) return std::unexpected("failed to build HTTP client");
+        CURL* h = transfer->easy.get();
         HttpResponse response;
-        error[0] = '\0';
+        transfer->headers = header_list(headers, post_body != nullptr);
+        transfer->memory = &response.body;
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(&response.body));
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, transfer->headers.get());
         if (post_body != nullptr) {
             curl_easy_setopt(h, CURLOPT_POST, 1L);
             curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
             curl_easy_setopt(h, CURLOPT_POSTFIELDS, post_body->data());
-        } else {
-            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
         }
-        CURLcode code = curl_easy_perform(h);
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);
-        if (code != CURLE_OK) return std::unexpected(error[0] != '\0' ? std::string(error) : curl_easy_strerror(code));
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
-        return response;
+        if (auto launched = launch(transfer); !launched) return std::unexpected(launched.error());
+        for (;;) {
+            for (auto& [done, code] : wait()) {
+                if (done.get() != transfer) continue;
+                std::expected<HttpResponse, std::string> result = std::unexpected(done->failure_text(code));
+                if (code == CURLE_OK) {
+                    response.status = done->status();
+                    result = std::move(response);
+                }
+                recycle(std::move(done));
+                return result;
+            }
+        }
     }
 };
 
@@ -91,23 +239,62 @@ std::expected<HttpResponse, std::string> HttpClient::post(const std::string& url
     return handle_->perform(url, headers, &body);
 }
 
+std::expected<void, std::string> HttpClient::start_file_get(std::size_t id, const std::string& url,
+                                                            const std::filesystem::path& file) {
+    Transfer* transfer = handle_->acquire();
+    if (transfer == nullptr) return std::unexpected("failed to build HTTP client");
+    transfer->id = id;
+    transfer->file = std::make_unique<BodyFile>(file);
+    curl_easy_setopt(transfer->easy.get(), CURLOPT_URL, url.c_str());
+    return handle_->launch(transfer);
+}
+
+std::vector<FileGetResult> HttpClient::wait_file_gets() {
+    std::vector<FileGetResult> results;
+    for (auto& [transfer, code] : handle_->wait()) {
+        if (!transfer->file) continue;
+        FileGetResult result{transfer->id, 0, std::nullopt};
+        if (!transfer->file->error().empty()) {
+            result.failure = transfer->file->error();
+        } else if (code != CURLE_OK) {
+            result.failure = transfer->failure_text(code);
+        } else {
+            result.status = transfer->status();
+            if (result.status >= 200 && result.status <= 299 && !transfer->file->finish()) {
+                result.failure = transfer->file->error();
+            }
+        }
+        if (result.failure || result.status < 200 || result.status > 299) transfer->file->discard();
+        results.push_back(std::move(result));
+        handle_->recycle(std::move(transfer));
+    }
+    return results;
+}
+
+void HttpClient::abandon_file_get(std::size_t id) {
+    auto found = std::find_if(handle_->running.begin(), handle_->running.end(),
+                              [id](const auto& entry) { return entry.second->id == id && entry.second->file; });
+    if (found == handle_->running.end()) return;
+    auto transfer = handle_->detach(found->first);
+    transfer->file->discard();
+    handle_->recycle(std::move(transfer));
+}
+
+std::size_t HttpClient::file_gets_in_flight() const { return handle_->running.size(); }
+
+std::size_t HttpClient::max_in_flight() const { return handle_->max_in_flight; }
+
+void HttpClient::set_max_in_flight(std::size_t limit) { handle_->max_in_flight = std::max<std::size_t>(limit, 1); }
+
 std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout) {
     global_init_once();
     auto handle = std::make_unique<HttpClient::Handle>();
-    handle->curl.reset(curl_easy_init());
-    CURL* h = handle->curl.get();
-    if (h == nullptr) return std::unexpected("failed to build HTTP client");
-
-    auto ca = ca_bundle();
-    curl_blob blob{const_cast<unsigned char*>(ca.data()), ca.size(), CURL_BLOB_NOCOPY};
-    bool ok = curl_easy_setopt(h, CURLOPT_USERAGENT, USER_AGENT.c_str()) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(total_timeout.count())) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_ERRORBUFFER, handle->error) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append_body) == CURLE_OK;
-    if (!ok) return std::unexpected("failed to build HTTP client");
+    handle->multi.reset(curl_multi_init());
+    if (!handle->multi) return std::unexpected("failed to build HTTP client");
+    handle->total_timeout = total_timeout;
+    // Keep every connection of a full set of transfers for the next batch.
+    curl_multi_setopt(handle->multi.get(), CURLMOPT_MAXCONNECTS, static_cast<long>(MAX_TRANSFERS_IN_FLIGHT));
+    // The first handle shows at once whether the client can be built.
+    if (handle->acquire() == nullptr) return std::unexpected("failed to build HTTP client");
     return HttpClient(std::move(handle));
 }

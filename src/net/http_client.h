@@ -1,17 +1,21 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-// Blocking HTTP over libcurl for worker threads. One client per run: its one
-// curl handle is reused for every request, so connections are kept alive.
-// Every request carries the launcher's user agent, the client's total time-out,
-// follows at most 10 redirects, honours the proxy variables and verifies TLS
-// against the embedded root list. Transport failures come back in libcurl's words.
+// HTTP over libcurl for worker threads. One client per run: its requests share
+// one connection cache, so connections are kept alive and reused (and
+// multiplexed over HTTP/2 where the server offers it). Every request carries
+// the launcher's user agent, the client's total time-out, follows at most 10
+// redirects, honours the proxy variables and verifies TLS against the embedded
+// root list. Transport failures come back in libcurl's words.
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -19,6 +23,19 @@ struct HttpResponse {
     long status = 0;
     std::string body;
 };
+
+// How one GET into a file ended: a failure (libcurl's words, or the file
+// system's text when the file could not be written) or the final status.
+struct FileGetResult {
+    std::size_t id = 0;
+    long status = 0;
+    std::optional<std::string> failure;
+};
+
+// How many transfers a client runs at once by default. On a 30 ms round trip
+// 32 keep-alive connections fetch thousands of small files about 25 times
+// faster than one; beyond that the gain is small and servers see many sockets.
+inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 32;
 
 class HttpClient {
 public:
@@ -30,7 +47,24 @@ public:
     std::expected<HttpResponse, std::string> post(const std::string& url, std::string_view body,
                                                   const HttpHeaders& headers);
 
-    struct Handle;  // owns the curl handle; defined in the .cpp
+    // Concurrent GETs whose bodies stream into files. A 2xx answer's body is
+    // written to `file` as it arrives (the file is created only then); any
+    // other answer's body is dropped. The caller keeps at most max_in_flight()
+    // running; get and post must not be called while any is.
+    std::expected<void, std::string> start_file_get(std::size_t id, const std::string& url,
+                                                    const std::filesystem::path& file);
+    // Blocks until at least one file GET has ended and returns every ended one
+    // (nothing when none is running).
+    std::vector<FileGetResult> wait_file_gets();
+    // Stops a running file GET and removes the file it created.
+    void abandon_file_get(std::size_t id);
+    std::size_t file_gets_in_flight() const;
+
+    std::size_t max_in_flight() const;
+    // For measurements only: the benchmark compares against one at a time.
+    void set_max_in_flight(std::size_t limit);
+
+    struct Handle;  // owns the curl handles; defined in the .cpp
 
 private:
     friend std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "event_record.h"
 #include "game/assets.h"
@@ -24,6 +25,21 @@ protected:
     std::expected<std::string, std::string> install(const json& version) {
         return install_assets(client, version, dir.path(), services.base() + "/objects", sender);
     }
+    // n objects named "n000"… with 40-digit hashes "000…0", "000…1", …, each
+    // served as "x"; returns their hashes.
+    std::vector<std::string> serve_numbered_objects(json& objects, std::size_t n) {
+        std::vector<std::string> hashes;
+        for (std::size_t i = 0; i < n; ++i) {
+            char hash[41];
+            std::snprintf(hash, sizeof hash, "%040zu", i);
+            char name[16];
+            std::snprintf(name, sizeof name, "n%03zu", i);
+            objects[name] = {{"hash", hash}};
+            services.serve(std::string("/objects/00/") + hash, "x");
+            hashes.push_back(hash);
+        }
+        return hashes;
+    }
     std::vector<float> progress_values() {
         std::vector<float> values;
         for (const auto& event : drain_all(receiver)) {
@@ -42,14 +58,7 @@ protected:
 
 TEST_F(InstallAssets, SendsProgressForEveryFortiethObject) {
     json objects = json::object();
-    for (int i = 0; i < 81; ++i) {
-        char hash[41];
-        std::snprintf(hash, sizeof hash, "%040d", i);
-        char name[16];
-        std::snprintf(name, sizeof name, "n%03d", i);
-        objects[name] = {{"hash", hash}};
-        services.serve(std::string("/objects/00/") + hash, "x");
-    }
+    serve_numbered_objects(objects, 81);
     objects["n000"] = {{"size", 3}};  // the first member, without a hash, still counts
     ASSERT_TRUE(install(version_with_index({{"objects", objects}})));
     auto values = progress_values();
@@ -60,6 +69,48 @@ TEST_F(InstallAssets, SendsProgressForEveryFortiethObject) {
     EXPECT_NEAR(values[1], 0.597, 0.001);
     EXPECT_NEAR(values[2], 0.844, 0.001);
     EXPECT_EQ(services.requested_paths().size(), 1u + 80u);
+}
+
+// Asks again every few milliseconds, for at most 10 s.
+template <class Condition>
+bool eventually(Condition condition) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+TEST_F(InstallAssets, ProgressWaitsForAStalledObjectWhileLaterOnesComplete) {
+    const std::size_t n = 121;
+    const std::size_t stalled = 45;
+    json objects = json::object();
+    std::vector<fs::path> files;
+    for (const auto& hash : serve_numbered_objects(objects, n)) files.push_back(dir.path() / "assets/objects/00" / hash);
+    services.stall("/objects/00/" + files[stalled].filename().string());
+    const json version = version_with_index({{"objects", objects}});
+    std::expected<std::string, std::string> result;
+    std::thread run([&] { result = install(version); });
+
+    std::vector<float> while_stalled;
+    const bool others_done = eventually([&] {
+        for (float value : progress_values()) while_stalled.push_back(value);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i != stalled && !fs::exists(files[i])) return false;
+        }
+        return while_stalled.size() >= 2;
+    });
+    for (float value : progress_values()) while_stalled.push_back(value);
+    const bool stalled_missing = !fs::exists(files[stalled]);
+    services.release();
+    run.join();
+
+    EXPECT_TRUE(others_done);
+    EXPECT_TRUE(stalled_missing);
+    EXPECT_EQ(while_stalled, (std::vector<float>{0.35f, 0.35f + 0.5f * 40.0f / 121.0f}));
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(progress_values(), (std::vector<float>{0.35f + 0.5f * 80.0f / 121.0f, 0.35f + 0.5f * 120.0f / 121.0f}));
+    EXPECT_TRUE(fs::is_regular_file(files[stalled]));
 }
 
 TEST_F(InstallAssets, StoresObjectsByHashAndFetchesEachHashOnce) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <numeric>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "game/download.h"
 #include "game_fake_services.h"
@@ -77,6 +80,77 @@ TEST_F(DownloadFile, FileSystemFailuresCarryTheSystemText) {
     auto folder_failure = download_file(client(), services.base() + "/file", dir.path() / "plain-file" / "x.jar");
     ASSERT_FALSE(folder_failure);
     EXPECT_NE(folder_failure.error().find("(os error "), std::string::npos) << folder_failure.error();
+}
+
+// A batch larger than the in-flight limit, with a failing entry in its middle.
+class DownloadBatch : public testing::Test {
+protected:
+    static constexpr std::size_t COUNT = 3 * MAX_TRANSFERS_IN_FLIGHT;
+    static std::string path(std::size_t i) { return "/f/" + std::to_string(i); }
+    fs::path destination(std::size_t i) const { return dir.path() / "objects" / std::to_string(i); }
+
+    std::vector<std::optional<Download>> batch() const {
+        std::vector<std::optional<Download>> downloads;
+        for (std::size_t i = 0; i < COUNT; ++i) downloads.push_back(Download{services.base() + path(i), destination(i)});
+        return downloads;
+    }
+    std::vector<fs::path> files_below(const fs::path& folder) const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    TempDir dir;
+    GameFakeServices services;
+    HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
+};
+
+TEST_F(DownloadBatch, FailureAmongConcurrentTransfersEndsWithTheFirstInListOrder) {
+    // The entry at `first` fails only after a later entry has failed and more
+    // transfers behind both are under way.
+    const std::size_t first = MAX_TRANSFERS_IN_FLIGHT + 3;
+    const std::size_t later = first + MAX_TRANSFERS_IN_FLIGHT / 2;
+    for (std::size_t i = 0; i < COUNT; ++i) {
+        if (i != first && i != later) services.serve(path(i), "body " + std::to_string(i));
+    }
+    services.stall(path(first));
+    std::vector<std::size_t> handled;
+    std::expected<void, std::string> result;
+    std::thread run([&] { result = download_files(client, batch(), [&](std::size_t i) { handled.push_back(i); }); });
+    EXPECT_TRUE(services.wait_answered(path(later)));
+    services.release();
+    run.join();
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "Download fehlgeschlagen: " + services.base() + path(first) + " (HTTP 404 Not Found)");
+    std::vector<std::size_t> expected_handled(first);
+    std::iota(expected_handled.begin(), expected_handled.end(), 0);
+    EXPECT_EQ(handled, expected_handled);
+    EXPECT_FALSE(fs::exists(destination(first)));
+    EXPECT_FALSE(fs::exists(destination(later)));
+    std::set<fs::path> kept;
+    for (const auto& file : files_below(dir.path())) {
+        EXPECT_NE(file.extension(), ".part") << "abandoned transfers leave nothing behind";
+        kept.insert(file);
+    }
+    for (std::size_t i = 0; i < first; ++i) EXPECT_TRUE(kept.contains(destination(i))) << i;
+
+    // The next run fetches only what is missing and completes.
+    services.serve(path(first), "body first");
+    services.serve(path(later), "body later");
+    const auto before = services.answered();
+    ASSERT_TRUE(download_files(client, batch()));
+    const auto after = services.answered();
+    for (std::size_t i = 0; i < COUNT; ++i) {
+        const std::size_t requests = after.count(path(i)) - before.count(path(i));
+        if (kept.contains(destination(i))) EXPECT_EQ(requests, 0u) << i << " was already in place";
+    }
+    EXPECT_EQ(after.count(path(first)) - before.count(path(first)), 1u);
+    EXPECT_EQ(read(destination(first)), "body first");
+    EXPECT_EQ(read(destination(COUNT - 1)), "body " + std::to_string(COUNT - 1));
+    EXPECT_EQ(files_below(dir.path()).size(), COUNT);
 }
 
 }  // namespace

@@ -64,8 +64,11 @@ TEST_F(InstallLibraries, JudgesEntriesForTheGivenSystemAndKeepsInputOrder) {
     EXPECT_EQ(*classpath, (ClasspathList{libraries / "x/plain.jar", libraries / "org/lwjgl-natives-windows.jar",
                                          libraries / "a/b/c/d/1.0/d-1.0.jar",
                                          libraries / "g/fallback/2/fallback-2.jar", libraries / "x/plain.jar"}));
-    EXPECT_EQ(services.requested_paths(), (std::vector<std::string>{"/lib/plain.jar", "/lib/natives-windows.jar",
-                                                     "/maven/a/b/c/d/1.0/d-1.0.jar", "/maven/g/fallback/2/fallback-2.jar"}));
+    // Fetched concurrently: the set of requests is fixed, their order is not.
+    std::vector<std::string> requested = services.requested_paths();
+    std::sort(requested.begin(), requested.end());
+    EXPECT_EQ(requested, (std::vector<std::string>{"/lib/natives-windows.jar", "/lib/plain.jar",
+                                                   "/maven/a/b/c/d/1.0/d-1.0.jar", "/maven/g/fallback/2/fallback-2.jar"}));
     std::vector<std::string> extracted;
     for (const auto& entry : fs::directory_iterator(natives)) extracted.push_back(entry.path().filename().string());
     EXPECT_EQ(extracted, std::vector<std::string>{"lwjgl.dll"});
@@ -123,7 +126,8 @@ TEST_F(InstallLibraries, FirstFailedDownloadEndsTheCall) {
     ASSERT_FALSE(classpath);
     EXPECT_EQ(classpath.error(),
               "Download fehlgeschlagen: " + url("/maven/g/missing/1/missing-1.jar") + " (HTTP 404 Not Found)");
-    EXPECT_EQ(services.requested_paths().size(), 1u);
+    EXPECT_FALSE(fs::exists(libraries / "g/missing/1/missing-1.jar"));
+    EXPECT_FALSE(fs::exists(libraries / "p.jar"));
     json not_a_list = json::object();
     EXPECT_TRUE(install_libraries(client, &not_a_list, libraries, natives)->empty());
 }

@@ -3,7 +3,12 @@
 #include <chrono>
 #include <stdexcept>
 
-FakeServer::FakeServer() {
+FakeServer::FakeServer(std::size_t worker_threads) {
+    // httplib gives each kept-alive connection a thread of its own; clients
+    // that hold many connections need a pool at least as large.
+    if (worker_threads > 0) {
+        server_.new_task_queue = [worker_threads] { return new httplib::ThreadPool(worker_threads); };
+    }
     // httplib reads the body only after routing and logs after answering. A
     // request is counted as pending when it arrives and recorded when logged;
     // readers wait for pending requests, so a client that has its answer

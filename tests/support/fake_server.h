@@ -20,7 +20,8 @@ struct RecordedRequest {
 
 class FakeServer {
 public:
-    FakeServer();
+    // worker_threads: how many connections it serves at once (0: the library's default).
+    explicit FakeServer(std::size_t worker_threads = 0);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;

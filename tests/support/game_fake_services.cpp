@@ -2,24 +2,61 @@
 
 #include <thread>
 
-GameFakeServices::GameFakeServices() {
+namespace {
+
+constexpr std::size_t CONNECTIONS_SERVED_AT_ONCE = 96;
+
+}  // namespace
+
+GameFakeServices::GameFakeServices() : server_(CONNECTIONS_SERVED_AT_ONCE) {
     // Keep a connection for many requests, as content servers do (the library's default is 5).
     server_.http().set_keep_alive_max_count(1000);
     server_.http().Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         std::pair<int, std::string> answer{404, "not found"};
         std::chrono::milliseconds hold;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             // A connection is told apart by the client's address and port.
             peers_.emplace(request.remote_addr, request.remote_port);
             hold = hold_;
             auto found = answers_.find(request.path);
             if (found != answers_.end()) answer = found->second;
+            changed_.wait(lock, [&] { return !stalled_.contains(request.path); });
         }
         if (hold.count() > 0) std::this_thread::sleep_for(hold);
         response.status = answer.first;
         response.set_content(answer.second, "application/octet-stream");
+        {
+            std::lock_guard lock(mutex_);
+            answered_.insert(request.path);
+        }
+        changed_.notify_all();
     });
+}
+
+GameFakeServices::~GameFakeServices() { release(); }
+
+void GameFakeServices::stall(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    stalled_.insert(path);
+}
+
+void GameFakeServices::release() {
+    {
+        std::lock_guard lock(mutex_);
+        stalled_.clear();
+    }
+    changed_.notify_all();
+}
+
+std::multiset<std::string> GameFakeServices::answered() const {
+    std::lock_guard lock(mutex_);
+    return answered_;
+}
+
+bool GameFakeServices::wait_answered(const std::string& path) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return answered_.contains(path); });
 }
 
 void GameFakeServices::serve(const std::string& path, std::string body, int status) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,10 +16,13 @@
 // under its own path prefix: Mojang's metadata ("/meta") and file servers
 // ("/data", "/libraries", "/resources"), Fabric's metadata ("/fabric/v2"), a
 // Maven repository ("/maven") and Modrinth's file server ("/modrinth").
-// Unknown paths answer 404; every request is recorded by the FakeServer.
+// Unknown paths answer 404; every request is recorded by the FakeServer. It
+// serves up to 96 connections at once, so a client's transfers never queue
+// behind the fake's threads.
 class GameFakeServices {
 public:
     GameFakeServices();
+    ~GameFakeServices();
 
     // Serves body at path (the decoded request path), replacing an earlier answer.
     void serve(const std::string& path, std::string body, int status = 200);
@@ -26,6 +30,15 @@ public:
     void set_hold(std::chrono::milliseconds hold);
     // Distinct client connections the fake has seen.
     std::size_t connections() const;
+
+    // Requests for path wait unanswered until release() (or the fake's end).
+    void stall(const std::string& path);
+    void release();
+    // The paths answered so far, each as often as it was answered. Unlike the
+    // FakeServer's record, this never waits for stalled or abandoned requests.
+    std::multiset<std::string> answered() const;
+    // Waits (at most 10 s) until path has been answered; false when it has not.
+    bool wait_answered(const std::string& path);
 
     // The decoded paths of the FakeServer's record, in order.
     std::vector<std::string> requested_paths() const;
@@ -37,11 +50,16 @@ public:
     LaunchTargets targets(const std::filesystem::path& game_dir) const;
 
 private:
-    FakeServer server_;
     mutable std::mutex mutex_;
     std::map<std::string, std::pair<int, std::string>> answers_;
     std::chrono::milliseconds hold_{0};
     std::set<std::pair<std::string, int>> peers_;
+    std::set<std::string> stalled_;
+    std::multiset<std::string> answered_;
+    std::condition_variable changed_;
+    // Last, so it stops and joins its threads before the state above goes:
+    // a request the client gave up on may still be in its handler.
+    FakeServer server_;
 };
 
 inline constexpr const char* FAKE_MANIFEST_PATH = "/meta/mc/game/version_manifest_v2.json";

@@ -1,0 +1,51 @@
+#include "net/body_file.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "core/os_error.h"
+
+BodyFile::~BodyFile() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void BodyFile::fail() { error_ = os_error_text(std::error_code(errno, std::generic_category())); }
+
+// C stdio rather than streams: it reports why an open or a write failed through errno.
+bool BodyFile::open() {
+#ifdef _WIN32
+    file_ = _wfopen(path_.c_str(), L"wb");
+#else
+    file_ = std::fopen(path_.c_str(), "wb");
+#endif
+    if (file_ == nullptr) {
+        fail();
+        return false;
+    }
+    created_ = true;
+    return true;
+}
+
+bool BodyFile::write(std::string_view bytes) {
+    if (file_ == nullptr && (created_ || !open())) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
+    fail();
+    return false;
+}
+
+bool BodyFile::finish() {
+    if (file_ == nullptr && (created_ || !open())) return false;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed) fail();
+    return closed;
+}
+
+void BodyFile::discard() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    if (!created_) return;
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+    created_ = false;
+}
