@@ -32,8 +32,16 @@ FakeServer::FakeServer(std::size_t worker_threads) {
     });
     // Answers go out at once instead of waiting for Nagle's delayed ACK.
     server_.set_tcp_nodelay(true);
+    socket_t listening = INVALID_SOCKET;
+    server_.set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
+    // httplib listens with a backlog of 5: a client opening many connections at
+    // once would have the rest of its SYNs dropped and resent a second later.
+    ::listen(listening, SOMAXCONN);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
