@@ -284,7 +284,10 @@ std::size_t HttpClient::file_gets_in_flight() const { return handle_->running.si
 
 std::size_t HttpClient::max_in_flight() const { return handle_->max_in_flight; }
 
-void HttpClient::set_max_in_flight(std::size_t limit) { handle_->max_in_flight = std::max<std::size_t>(limit, 1); }
+void HttpClient::set_max_in_flight(std::size_t limit) {
+    handle_->max_in_flight = std::max<std::size_t>(limit, 1);
+    curl_multi_setopt(handle_->multi.get(), CURLMOPT_MAXCONNECTS, static_cast<long>(handle_->max_in_flight));
+}
 
 std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout) {
     global_init_once();
@@ -292,9 +295,9 @@ std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_ti
     handle->multi.reset(curl_multi_init());
     if (!handle->multi) return std::unexpected("failed to build HTTP client");
     handle->total_timeout = total_timeout;
-    // Keep every connection of a full set of transfers for the next batch.
-    curl_multi_setopt(handle->multi.get(), CURLMOPT_MAXCONNECTS, static_cast<long>(MAX_TRANSFERS_IN_FLIGHT));
     // The first handle shows at once whether the client can be built.
     if (handle->acquire() == nullptr) return std::unexpected("failed to build HTTP client");
-    return HttpClient(std::move(handle));
+    HttpClient client(std::move(handle));
+    client.set_max_in_flight(MAX_TRANSFERS_IN_FLIGHT);
+    return client;
 }

@@ -32,9 +32,10 @@ struct FileGetResult {
     std::optional<std::string> failure;
 };
 
-// How many transfers a client runs at once by default. On a 30 ms round trip
-// 32 keep-alive connections fetch thousands of small files about 25 times
-// faster than one; beyond that the gain is small and servers see many sockets.
+// How many transfers a client runs at once by default; it also keeps that many
+// connections open between batches. Against a server answering each of ~4,000
+// small files after 30 ms, 16 at once were 15 times faster than one at a time
+// and 32 were 29 times faster; more add sockets for a smaller gain.
 inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 32;
 
 class HttpClient {
@@ -62,6 +63,7 @@ public:
 
     std::size_t max_in_flight() const;
     // For measurements only: the benchmark compares against one at a time.
+    // Also sets how many idle connections are kept.
     void set_max_in_flight(std::size_t limit);
 
     struct Handle;  // owns the curl handles; defined in the .cpp

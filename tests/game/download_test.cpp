@@ -144,8 +144,8 @@ TEST_F(DownloadBatch, FailureAmongConcurrentTransfersEndsWithTheFirstInListOrder
     ASSERT_TRUE(download_files(client, batch()));
     const auto after = services.answered();
     for (std::size_t i = 0; i < COUNT; ++i) {
-        const std::size_t requests = after.count(path(i)) - before.count(path(i));
-        if (kept.contains(destination(i))) EXPECT_EQ(requests, 0u) << i << " was already in place";
+        if (!kept.contains(destination(i))) continue;
+        EXPECT_EQ(after.count(path(i)), before.count(path(i))) << i << " was already in place";
     }
     EXPECT_EQ(after.count(path(first)) - before.count(path(first)), 1u);
     EXPECT_EQ(read(destination(first)), "body first");
