@@ -1,5 +1,6 @@
 #include "app/launcher_app.h"
 
+#include <system_error>
 #include <thread>
 #include <type_traits>
 
@@ -51,6 +52,18 @@ void apply_event(LauncherApp& app, WorkerEvent& event) {
                event);
 }
 
+// Starts a worker on a thread of its own, never joined. Should the system refuse
+// the thread, the run ends before it began, as a failed run would.
+template <class... Args>
+void start_worker(LauncherApp& app, Args&&... args) {
+    try {
+        std::thread(std::forward<Args>(args)...).detach();
+    } catch (const std::system_error& error) {
+        app.busy = false;
+        app.status = std::string("Fehler: ") + error.what();
+    }
+}
+
 }  // namespace
 
 LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers) {
@@ -58,7 +71,13 @@ LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers) {
     Settings settings = load_settings();
     const bool has_token = workers.has_refresh_token && workers.has_refresh_token();
     auto slot = std::make_shared<UpdateSlot>();
-    if (settings.auto_update && workers.update_check) std::thread(workers.update_check, slot, redraw).detach();
+    if (settings.auto_update && workers.update_check) {
+        // The check is optional: without a thread for it, there is simply none.
+        try {
+            std::thread(workers.update_check, slot, redraw).detach();
+        } catch (const std::system_error&) {
+        }
+    }
     return LauncherApp{
         .event_sender = std::move(sender),
         .event_receiver = std::move(receiver),
@@ -90,7 +109,7 @@ void start_sign_in(LauncherApp& app, SignInMode mode) {
     app.auth_url.reset();
     app.progress = 0.0f;
     app.status = mode == SignInMode::Refresh ? "Automatische Anmeldung …" : "Anmeldung wird vorbereitet …";
-    std::thread(app.workers.sign_in, mode, app.event_sender, app.redraw).detach();
+    start_worker(app, app.workers.sign_in, mode, app.event_sender, app.redraw);
 }
 
 void start_launch(LauncherApp& app) {
@@ -98,7 +117,7 @@ void start_launch(LauncherApp& app) {
     app.busy = true;
     app.progress = 0.0f;
     app.status = "Spielstart wird vorbereitet …";
-    std::thread(app.workers.game, *app.session, app.settings, app.event_sender, app.redraw).detach();
+    start_worker(app, app.workers.game, *app.session, app.settings, app.event_sender, app.redraw);
 }
 
 void sign_out(LauncherApp& app) {

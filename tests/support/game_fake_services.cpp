@@ -14,15 +14,22 @@ GameFakeServices::GameFakeServices() : server_(CONNECTIONS_SERVED_AT_ONCE) {
     server_.http().Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         std::pair<int, std::string> answer{404, "not found"};
         std::chrono::milliseconds hold;
+        Fallback fallback;
+        bool served = false;
         {
             std::unique_lock lock(mutex_);
             // A connection is told apart by the client's address and port.
             peers_.emplace(request.remote_addr, request.remote_port);
             hold = hold_;
             auto found = answers_.find(request.path);
-            if (found != answers_.end()) answer = found->second;
+            if (found != answers_.end()) {
+                answer = found->second;
+                served = true;
+            }
+            fallback = fallback_;
             changed_.wait(lock, [&] { return !stalled_.contains(request.path); });
         }
+        if (!served && fallback && fallback(request, response)) return;
         if (hold.count() > 0) std::this_thread::sleep_for(hold);
         response.status = answer.first;
         response.set_content(answer.second, "application/octet-stream");
@@ -62,6 +69,11 @@ bool GameFakeServices::wait_answered(const std::string& path) {
 void GameFakeServices::serve(const std::string& path, std::string body, int status) {
     std::lock_guard lock(mutex_);
     answers_[path] = {status, std::move(body)};
+}
+
+void GameFakeServices::set_fallback(Fallback fallback) {
+    std::lock_guard lock(mutex_);
+    fallback_ = std::move(fallback);
 }
 
 void GameFakeServices::set_hold(std::chrono::milliseconds hold) {

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -26,6 +27,10 @@ public:
 
     // Serves body at path (the decoded request path), replacing an earlier answer.
     void serve(const std::string& path, std::string body, int status = 200);
+    // Answers GET requests for paths that nothing was served at; a handler
+    // that returns false leaves them at 404.
+    using Fallback = std::function<bool(const httplib::Request&, httplib::Response&)>;
+    void set_fallback(Fallback fallback);
     // Every answer waits this long before it is sent (for the benchmark).
     void set_hold(std::chrono::milliseconds hold);
     // Distinct client connections the fake has seen.
@@ -53,6 +58,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::pair<int, std::string>> answers_;
     std::chrono::milliseconds hold_{0};
+    Fallback fallback_;
     std::set<std::pair<std::string, int>> peers_;
     std::set<std::string> stalled_;
     std::multiset<std::string> answered_;
