@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "event_record.h"
+#include "eventually.h"
 #include "game/assets.h"
 #include "game_fake_services.h"
 #include "temp_dir.h"
@@ -69,16 +70,6 @@ TEST_F(InstallAssets, SendsProgressForEveryFortiethObject) {
     EXPECT_NEAR(values[1], 0.597, 0.001);
     EXPECT_NEAR(values[2], 0.844, 0.001);
     EXPECT_EQ(services.requested_paths().size(), 1u + 80u);
-}
-
-// Asks again every few milliseconds, for at most 10 s.
-template <class Condition>
-bool eventually(Condition condition) {
-    for (int tries = 0; tries < 2000; ++tries) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
 }
 
 TEST_F(InstallAssets, ProgressWaitsForAStalledObjectWhileLaterOnesComplete) {

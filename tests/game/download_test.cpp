@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "eventually.h"
 #include "game/download.h"
 #include "game_fake_services.h"
 #include "temp_dir.h"
@@ -66,6 +67,29 @@ TEST_F(DownloadFile, LeftoverPartFileIsOverwrittenAndMoved) {
     ASSERT_TRUE(download_file(client(), services.base() + "/file", dir.path() / "26.1.jar"));
     EXPECT_EQ(read(dir.path() / "26.1.jar"), "body bytes");
     EXPECT_FALSE(fs::exists(dir.path() / "26.1.jar.part"));
+}
+
+TEST_F(DownloadFile, BodyStreamsIntoThePartFileAndTakesItsNameOnlyWhole) {
+    const std::size_t size = 4 << 20;
+    services.serve_generated("/large", size);
+    services.stall("/large");  // the fake sends the first half, then waits
+    const fs::path destination = dir.path() / "large.jar";
+    std::expected<void, std::string> result;
+    std::thread run([&] { result = download_file(client(), services.base() + "/large", destination); });
+    const bool streaming = eventually([&] {
+        std::error_code error;
+        const auto written = fs::file_size(dir.path() / "large.jar.part", error);
+        return !error && written > 0;
+    });
+    const bool final_name_free = !fs::exists(destination);
+    services.release();
+    run.join();
+
+    EXPECT_TRUE(streaming) << "bytes reach the .part file while the body is still arriving";
+    EXPECT_TRUE(final_name_free);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(read(destination), GameFakeServices::generated_body(size));
+    EXPECT_FALSE(fs::exists(dir.path() / "large.jar.part"));
 }
 
 TEST_F(DownloadFile, FileSystemFailuresCarryTheSystemText) {

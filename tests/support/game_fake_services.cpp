@@ -1,10 +1,14 @@
 #include "game_fake_services.h"
 
+#include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace {
 
 constexpr std::size_t CONNECTIONS_SERVED_AT_ONCE = 96;
+
+char generated_byte(std::size_t offset) { return static_cast<char>('a' + offset % 26); }
 
 }  // namespace
 
@@ -16,6 +20,7 @@ GameFakeServices::GameFakeServices() : server_(CONNECTIONS_SERVED_AT_ONCE) {
         std::chrono::milliseconds hold;
         Fallback fallback;
         bool served = false;
+        std::optional<std::size_t> generated_size;
         {
             std::unique_lock lock(mutex_);
             // A connection is told apart by the client's address and port.
@@ -27,18 +32,57 @@ GameFakeServices::GameFakeServices() : server_(CONNECTIONS_SERVED_AT_ONCE) {
                 served = true;
             }
             fallback = fallback_;
-            changed_.wait(lock, [&] { return !stalled_.contains(request.path); });
+            auto generated = generated_.find(request.path);
+            if (generated != generated_.end()) generated_size = generated->second;
+            changed_.wait(lock, [&] { return generated_size || !stalled_.contains(request.path); });
         }
-        if (!served && fallback && fallback(request, response)) return;
+        if (!served && !generated_size && fallback && fallback(request, response)) return;
         if (hold.count() > 0) std::this_thread::sleep_for(hold);
+        if (generated_size) {
+            response.set_content_provider(*generated_size, "application/octet-stream",
+                                          [this, path = request.path, middle = *generated_size / 2](
+                                              std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                              return send_generated(path, middle, offset, length, sink);
+                                          });
+            record_answered(request.path);
+            return;
+        }
         response.status = answer.first;
         response.set_content(answer.second, "application/octet-stream");
-        {
-            std::lock_guard lock(mutex_);
-            answered_.insert(request.path);
-        }
-        changed_.notify_all();
+        record_answered(request.path);
     });
+}
+
+void GameFakeServices::record_answered(const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        answered_.insert(path);
+    }
+    changed_.notify_all();
+}
+
+bool GameFakeServices::send_generated(const std::string& path, std::size_t middle, std::size_t offset,
+                                      std::size_t length, httplib::DataSink& sink) {
+    if (offset == middle) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !stalled_.contains(path); });
+    }
+    std::size_t end = offset + std::min<std::size_t>(length, 64 * 1024);
+    if (offset < middle && end > middle) end = middle;
+    std::string chunk;
+    for (std::size_t i = offset; i < end; ++i) chunk.push_back(generated_byte(i));
+    return sink.write(chunk.data(), chunk.size());
+}
+
+void GameFakeServices::serve_generated(const std::string& path, std::size_t size) {
+    std::lock_guard lock(mutex_);
+    generated_[path] = size;
+}
+
+std::string GameFakeServices::generated_body(std::size_t size) {
+    std::string body;
+    for (std::size_t i = 0; i < size; ++i) body.push_back(generated_byte(i));
+    return body;
 }
 
 GameFakeServices::~GameFakeServices() { release(); }

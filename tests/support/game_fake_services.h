@@ -36,7 +36,13 @@ public:
     // Distinct client connections the fake has seen.
     std::size_t connections() const;
 
-    // Requests for path wait unanswered until release() (or the fake's end).
+    // Serves generated_body(size) at path, produced while it is sent, so even
+    // a large body costs the fake no memory.
+    void serve_generated(const std::string& path, std::size_t size);
+    static std::string generated_body(std::size_t size);
+
+    // Requests for path wait unanswered until release() (or the fake's end);
+    // a generated body is sent up to its middle and then waits.
     void stall(const std::string& path);
     void release();
     // The paths answered so far, each as often as it was answered. Unlike the
@@ -55,11 +61,16 @@ public:
     LaunchTargets targets(const std::filesystem::path& game_dir) const;
 
 private:
+    void record_answered(const std::string& path);
+    bool send_generated(const std::string& path, std::size_t middle, std::size_t offset, std::size_t length,
+                        httplib::DataSink& sink);
+
     mutable std::mutex mutex_;
     std::map<std::string, std::pair<int, std::string>> answers_;
     std::chrono::milliseconds hold_{0};
     Fallback fallback_;
     std::set<std::pair<std::string, int>> peers_;
+    std::map<std::string, std::size_t> generated_;
     std::set<std::string> stalled_;
     std::multiset<std::string> answered_;
     std::condition_variable changed_;
