@@ -280,8 +280,6 @@ void HttpClient::abandon_file_get(std::size_t id) {
     handle_->recycle(std::move(transfer));
 }
 
-std::size_t HttpClient::file_gets_in_flight() const { return handle_->running.size(); }
-
 std::size_t HttpClient::max_in_flight() const { return handle_->max_in_flight; }
 
 void HttpClient::set_max_in_flight(std::size_t limit) {

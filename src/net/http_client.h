@@ -59,7 +59,6 @@ public:
     std::vector<FileGetResult> wait_file_gets();
     // Stops a running file GET and removes the file it created.
     void abandon_file_get(std::size_t id);
-    std::size_t file_gets_in_flight() const;
 
     std::size_t max_in_flight() const;
     // For measurements only: the benchmark compares against one at a time.
