@@ -1,0 +1,28 @@
+#pragma once
+#include <chrono>
+#include <expected>
+#include <string>
+
+#include "auth/poll_clock.h"
+#include "auth/redirect_request.h"
+#include "platform/loopback_listener.h"
+
+// How long the browser sign-in waits and how it polls.
+struct RedirectWaitLimits {
+    std::chrono::milliseconds total{std::chrono::seconds(300)};
+    std::chrono::milliseconds accept_poll{200};
+    std::chrono::milliseconds request_read{std::chrono::seconds(5)};  // per connection
+};
+
+struct ReceivedRedirect {
+    LoopbackConnection connection;  // still open, to be answered
+    RedirectRequest request;
+};
+
+// Accepts connections until one brings a request for "/". A connection that
+// sends no complete request line (within 8192 bytes and the read limit) is
+// closed; a request for any other path is answered with a plain 404. Fails
+// with "Zeitüberschreitung — keine Anmeldung im Browser erkannt." after the
+// total limit, or with the system's text when the socket fails.
+std::expected<ReceivedRedirect, std::string> wait_for_redirect(LoopbackListener& listener, const PollClock& clock,
+                                                               const RedirectWaitLimits& limits);

@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "auth/poll_clock.h"
+#include "auth/signin_endpoints.h"
+#include "core/event_queue.h"
+#include "fake_server.h"
+#include "net/http_client.h"
+
+// Every sign-in service on one fake server: the Microsoft endpoints at
+// /devicecode, /token and /authorize, the chain at its real paths.
+SignInEndpoints fake_endpoints(const FakeServer& server);
+
+// One canned answer of a fake service.
+struct FakeAnswer {
+    int status = 200;
+    std::string body;
+};
+
+// The chain's four answers; the defaults make a successful chain whose
+// Minecraft token is "mc-token" and whose player is "Steve" with id "uuid-1".
+struct ChainAnswers {
+    FakeAnswer xbox{200, R"({"Token":"xbl-token","DisplayClaims":{"xui":[{"uhs":"uhs-1"}]}})"};
+    FakeAnswer xsts{200, R"({"Token":"xsts-token","DisplayClaims":{"xui":[{"uhs":"uhs-1"}]}})"};
+    FakeAnswer login{200, R"({"access_token":"mc-token","token_type":"Bearer"})"};
+    FakeAnswer profile{200, R"({"id":"uuid-1","name":"Steve"})"};
+};
+
+void serve_chain(FakeServer& server, const ChainAnswers& answers = {});
+
+// Answers POST `path` with the given answers in turn, the last one repeated.
+void serve_in_turn(FakeServer& server, const std::string& path, std::vector<FakeAnswer> answers);
+
+// The fake server records a request only after it has answered it, so a test
+// that counts the last requests of a run waits for them (up to 10 s).
+void await_recorded(const FakeServer& server, std::size_t total);
+
+// The body of the first recorded request to `path` ("" when there was none).
+std::string first_body(const FakeServer& server, const std::string& path);
+
+HttpClient signin_client();
+
+// A clock that stands still until it is slept on, and records every sleep.
+struct FakePollClock {
+    std::chrono::steady_clock::time_point now{};
+    std::vector<std::chrono::milliseconds> sleeps;
+    PollClock clock();
+};
+
+std::vector<WorkerEvent> drain(const EventReceiver& receiver);
+std::vector<std::string> status_texts(const std::vector<WorkerEvent>& events);
+
+inline const Session STEVE{"uuid-1", "Steve", "mc-token"};
