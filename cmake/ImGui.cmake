@@ -8,11 +8,19 @@ pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
 find_package(OpenGL REQUIRED)
 
 set(_im "${KORVANE_IMGUI_DIR}")
-add_library(imgui STATIC
+set(KORVANE_IMGUI_CORE_SOURCES
   ${_im}/imgui.cpp ${_im}/imgui_draw.cpp ${_im}/imgui_tables.cpp ${_im}/imgui_widgets.cpp
-  ${_im}/misc/freetype/imgui_freetype.cpp
-  ${_im}/backends/imgui_impl_glfw.cpp ${_im}/backends/imgui_impl_opengl3.cpp)
-target_include_directories(imgui SYSTEM PUBLIC ${_im} ${_im}/backends ${_im}/misc/freetype)
-target_compile_definitions(imgui PUBLIC IMGUI_USE_WCHAR32 IMGUI_ENABLE_FREETYPE IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
-target_compile_options(imgui PRIVATE -w)
-target_link_libraries(imgui PUBLIC Freetype::Freetype PkgConfig::GLFW OpenGL::GL ${CMAKE_DL_LIBS})
+  ${_im}/misc/freetype/imgui_freetype.cpp ${_im}/misc/cpp/imgui_stdlib.cpp)
+
+# korvane_imgui(name [sources...]): the ImGui core with our configuration plus
+# the extra sources given (the backends, for the program).
+function(korvane_imgui name)
+  add_library(${name} STATIC ${KORVANE_IMGUI_CORE_SOURCES} ${ARGN})
+  target_include_directories(${name} SYSTEM PUBLIC ${_im} ${_im}/backends ${_im}/misc/freetype ${_im}/misc/cpp)
+  target_compile_definitions(${name} PUBLIC IMGUI_USE_WCHAR32 IMGUI_ENABLE_FREETYPE IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
+  target_compile_options(${name} PRIVATE -w)
+  target_link_libraries(${name} PUBLIC Freetype::Freetype)
+endfunction()
+
+korvane_imgui(imgui ${_im}/backends/imgui_impl_glfw.cpp ${_im}/backends/imgui_impl_opengl3.cpp)
+target_link_libraries(imgui PUBLIC PkgConfig::GLFW OpenGL::GL ${CMAKE_DL_LIBS})

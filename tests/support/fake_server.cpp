@@ -4,13 +4,26 @@
 #include <stdexcept>
 
 FakeServer::FakeServer() {
+    // httplib reads the body only after routing and logs after answering. A
+    // request is counted as pending when it arrives and recorded when logged;
+    // readers wait for pending requests, so a client that has its answer
+    // always finds its request in the record.
+    server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+        std::lock_guard lock(mutex_);
+        ++pending_;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server_.set_logger([this](const httplib::Request& request, const httplib::Response&) {
         RecordedRequest record{request.method, request.path, {}, {}, request.body};
         for (const auto& [name, value] : request.headers) record.headers.emplace(name, value);
         auto query_start = request.target.find('?');
         if (query_start != std::string::npos) record.query = request.target.substr(query_start + 1);
-        std::lock_guard lock(mutex_);
-        requests_.push_back(std::move(record));
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(std::move(record));
+            if (pending_ > 0) --pending_;
+        }
+        settled_.notify_all();
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
@@ -25,19 +38,25 @@ FakeServer::~FakeServer() {
 
 std::string FakeServer::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+std::unique_lock<std::mutex> FakeServer::settled_lock() const {
+    std::unique_lock lock(mutex_);
+    settled_.wait_for(lock, std::chrono::seconds(5), [this] { return pending_ == 0; });
+    return lock;
+}
+
 std::vector<RecordedRequest> FakeServer::requests() const {
-    std::lock_guard lock(mutex_);
+    auto lock = settled_lock();
     return requests_;
 }
 
 std::size_t FakeServer::count(const std::string& path) const {
-    std::lock_guard lock(mutex_);
+    auto lock = settled_lock();
     std::size_t n = 0;
     for (const auto& request : requests_) n += request.path == path;
     return n;
 }
 
 void FakeServer::clear_requests() {
-    std::lock_guard lock(mutex_);
+    auto lock = settled_lock();
     requests_.clear();
 }

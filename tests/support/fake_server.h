@@ -1,4 +1,5 @@
 #pragma once
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,7 +25,8 @@ public:
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
-    // Register handlers before or after start; httplib routes by regex.
+    // Register handlers before or after start; httplib routes by regex. The
+    // pre-routing handler and the logger belong to the recording.
     httplib::Server& http() { return server_; }
 
     // "http://127.0.0.1:PORT"
@@ -40,5 +42,10 @@ private:
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
+    mutable std::condition_variable settled_;
+    int pending_ = 0;
     std::vector<RecordedRequest> requests_;
+
+    // The lock, taken once no request is between arrival and record (at most 5 s).
+    std::unique_lock<std::mutex> settled_lock() const;
 };

@@ -1,0 +1,70 @@
+#include "ui/fonts.h"
+
+#include <cstdio>
+#include <span>
+
+#include "core/embedded.h"
+
+KORVANE_EMBEDDED(font_sans)
+KORVANE_EMBEDDED(font_mono)
+KORVANE_EMBEDDED(font_symbols)
+
+namespace {
+
+constexpr float SANS_SIZES[] = {BODY_SIZE, 30, 24, 20, 18, 17, 16, 15, 13, 12};
+constexpr float MONO_SIZES[] = {12, 30};
+
+// German text: Latin-1, the dashes, quotes and ellipsis, and the replacement
+// character that ImGui shows for anything else.
+constexpr ImWchar TEXT_RANGES[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0xFFFD, 0xFFFD, 0};
+
+// Every symbol and emoji the texts use, taken from Symbola.
+constexpr ImWchar SYMBOL_RANGES[] = {
+    0x25B6, 0x25B6,    // ▶
+    0x25CF, 0x25CF,    // ●
+    0x2699, 0x2699,    // ⚙
+    0x2705, 0x2705,    // ✅
+    0x2B06, 0x2B06,    // ⬆
+    0x1F310, 0x1F310,  // 🌐
+    0x1F3AE, 0x1F3AE,  // 🎮
+    0x1F3E0, 0x1F3E0,  // 🏠
+    0x1F449, 0x1F449,  // 👉
+    0x1F4BE, 0x1F4BE,  // 💾
+    0x1F4CB, 0x1F4CB,  // 📋
+    0,
+};
+
+const char* family_name(bool monospace) { return monospace ? "mono" : "sans"; }
+
+void add_font(ImFontAtlas& atlas, std::span<const unsigned char> face, float size, bool monospace) {
+    // The bytes live in the binary: the atlas must not free them.
+    ImFontConfig text;
+    text.FontDataOwnedByAtlas = false;
+    std::snprintf(text.Name, sizeof text.Name, "%s %g", family_name(monospace), size);
+    atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data()), static_cast<int>(face.size()), size, &text,
+                               TEXT_RANGES);
+
+    const auto symbols = font_symbols();
+    ImFontConfig merged;
+    merged.FontDataOwnedByAtlas = false;
+    merged.MergeMode = true;
+    atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(symbols.data()), static_cast<int>(symbols.size()), size,
+                               &merged, SYMBOL_RANGES);
+}
+
+}  // namespace
+
+void load_fonts(ImFontAtlas& atlas) {
+    for (float size : SANS_SIZES) add_font(atlas, font_sans(), size, false);
+    for (float size : MONO_SIZES) add_font(atlas, font_mono(), size, true);
+}
+
+ImFont* font_of(float size, bool monospace) {
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    const char* family = family_name(monospace);
+    for (ImFont* font : atlas.Fonts) {
+        const ImFontConfig* config = font->ConfigData;
+        if (font->FontSize == size && config && config->Name[0] == family[0]) return font;
+    }
+    return atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
+}

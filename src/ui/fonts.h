@@ -1,0 +1,14 @@
+#pragma once
+#include <imgui.h>
+
+// Text size of everything that names no size of its own.
+inline constexpr float BODY_SIZE = 14.0f;
+
+// Adds DejaVu Sans at every size the screens use (body size first, so it is
+// ImGui's default font) and DejaVu Sans Mono at 12 and 30, each with Symbola
+// merged in for the symbols and emoji. ImGui 1.86 cannot scale a font, so each
+// size is its own font. The atlas is built by the caller (or the backend).
+void load_fonts(ImFontAtlas& atlas);
+
+// The loaded font of that size and family; the body font when there is none.
+ImFont* font_of(float size, bool monospace = false);

@@ -1,0 +1,37 @@
+#include "ui/frame.h"
+
+#include <imgui.h>
+
+#include "ui/header.h"
+#include "ui/panel.h"
+#include "ui/settings_page.h"
+#include "ui/start_page.h"
+
+namespace {
+
+constexpr float CENTRAL_MARGIN = 8.0f;
+
+// The central area below the header. The pages do not scroll: what does not
+// fit is cut off at the bottom.
+void draw_central_area(LauncherApp& app) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const float top = viewport->WorkPos.y + HEADER_PANEL_HEIGHT;
+    begin_panel("central", ImVec2(viewport->WorkPos.x, top),
+                ImVec2(viewport->WorkSize.x, viewport->WorkPos.y + viewport->WorkSize.y - top),
+                ImVec2(CENTRAL_MARGIN, CENTRAL_MARGIN));
+    if (app.show_settings)
+        draw_settings_page(app);
+    else
+        draw_start_page(app);
+    ImGui::End();
+}
+
+}  // namespace
+
+std::optional<std::chrono::milliseconds> update_frame(LauncherApp& app) {
+    drain_events(app);
+    draw_header(app);
+    draw_central_area(app);
+    if (app.busy) return BUSY_REDRAW_INTERVAL;
+    return std::nullopt;
+}

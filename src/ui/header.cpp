@@ -1,0 +1,74 @@
+#include "ui/header.h"
+
+#include <string>
+
+#include <imgui.h>
+
+#include "core/version.h"
+#include "ui/fonts.h"
+#include "ui/layout.h"
+#include "ui/palette.h"
+#include "ui/panel.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr const char* SETTINGS_TAB = "  ⚙ Einstellungen  ";
+constexpr const char* START_TAB = "  🏠 Start  ";
+constexpr float LOGO_SIZE = 24.0f;
+constexpr float UPDATE_SIZE = 12.0f;
+const ImVec2 PANEL_MARGIN{8.0f, HEADER_MARGIN_Y};
+
+// Tabs and indicator, laid out right to left from the right edge and centred
+// on the row that starts at `row_top` and is `row_height` high.
+void draw_right_part(LauncherApp& app, float row_top, float row_height) {
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    float right = ImGui::GetWindowContentRegionMax().x + ImGui::GetWindowPos().x - 6.0f;
+    const auto place = [&](float width, float height) {
+        right -= width;
+        ImGui::SetCursorScreenPos(ImVec2(right, row_top + (row_height - height) / 2));
+        right -= gap;
+    };
+
+    const float body = ImGui::GetFontSize();
+    place(ImGui::CalcTextSize(SETTINGS_TAB).x, body);
+    if (tab(SETTINGS_TAB, app.show_settings)) app.show_settings = true;
+    place(ImGui::CalcTextSize(START_TAB).x, body);
+    if (tab(START_TAB, !app.show_settings)) app.show_settings = false;
+
+    // Copy the version out under the slot's lock, then draw from the copy.
+    const std::optional<std::string> update = app.available_update ? app.available_update->load() : std::nullopt;
+    if (update) {
+        const std::string text = "⬆ Update " + *update;
+        ImGui::PushFont(font_of(UPDATE_SIZE));
+        place(ImGui::CalcTextSize(text.c_str()).x, UPDATE_SIZE);
+        ImGui::PopFont();
+        styled_label(text, {.size = UPDATE_SIZE, .colour = palette::accent_light});
+    }
+}
+
+}  // namespace
+
+void draw_header(LauncherApp& app) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    begin_panel("header", viewport->WorkPos, ImVec2(viewport->WorkSize.x, HEADER_PANEL_HEIGHT), PANEL_MARGIN);
+
+    space(6);
+    const float row_top = ImGui::GetCursorScreenPos().y;
+    row(
+        [&] {
+            space(6);
+            styled_label("🎮", {.size = LOGO_SIZE});
+            styled_label("KorvaneClient", {.size = 20, .colour = palette::accent, .strong = true});
+            styled_label("Minecraft " + std::string(MINECRAFT_VERSION), {.size = 13, .colour = palette::text_muted});
+        },
+        LOGO_SIZE);
+    draw_right_part(app, row_top, LOGO_SIZE);
+
+    // The panel's lower edge.
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, pos.y + size.y - 1), ImVec2(pos.x + size.x, pos.y + size.y - 1),
+                                        ImGui::GetColorU32(ImGuiCol_Separator));
+    ImGui::End();
+}

@@ -1,0 +1,60 @@
+#include "ui/log_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "ui/cards.h"
+#include "ui/fonts.h"
+#include "ui/palette.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr float LINE_SIZE = 12.0f;
+constexpr float BOX_MARGIN = 10.0f;
+constexpr const char* EMPTY_LOG = "— noch keine Ausgaben —";
+
+// The scroll area's size: the lines' natural width up to `max_width`, and the
+// height they take wrapped at that width, up to the maximum.
+ImVec2 scroll_area_size(const std::deque<std::string>& lines, float max_width) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    if (lines.empty()) {
+        const ImVec2 text = font_of(BODY_SIZE)->CalcTextSizeA(BODY_SIZE, FLT_MAX, 0.0f, EMPTY_LOG);
+        return ImVec2(std::min(text.x, max_width), text.y);
+    }
+    ImFont* font = font_of(LINE_SIZE, true);
+    float width = 0.0f;
+    for (const auto& line : lines) {
+        width = std::max(width, font->CalcTextSizeA(LINE_SIZE, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x);
+    }
+    width = std::min(std::ceil(width) + 1.0f, max_width);
+    float height = -spacing;
+    for (const auto& line : lines) {
+        height += spacing + font->CalcTextSizeA(LINE_SIZE, FLT_MAX, width, line.data(), line.data() + line.size()).y;
+        if (height > LOG_VIEW_MAX_HEIGHT) {
+            // Room for the scroll bar that the taller content brings.
+            return ImVec2(std::min(width + ImGui::GetStyle().ScrollbarSize, max_width), LOG_VIEW_MAX_HEIGHT);
+        }
+    }
+    return ImVec2(width, height);
+}
+
+}  // namespace
+
+void draw_log_view(const std::deque<std::string>& lines) {
+    const float max_width = ImGui::GetContentRegionAvail().x - 2 * BOX_MARGIN;
+    const ImVec2 size = scroll_area_size(lines, max_width);
+    log_box(0.0f, [&] {
+        ImGui::BeginChild("log", size, false);
+        if (lines.empty()) {
+            styled_label(EMPTY_LOG, {.colour = palette::text_muted});
+        } else {
+            for (const auto& line : lines) styled_label(line, {.size = LINE_SIZE, .monospace = true});
+        }
+        // Follow new lines while the view is at its end; stay put once scrolled up.
+        if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
+        ImGui::EndChild();
+    });
+}

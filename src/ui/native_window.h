@@ -1,0 +1,50 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/redraw.h"
+
+struct GLFWwindow;
+
+// The one native window: GLFW with an OpenGL 3.3 core context, ImGui bound to
+// it through the GLFW and OpenGL 3 backends, the launcher's theme and fonts
+// installed, no imgui.ini. Closing it is the caller's cue to end the loop.
+class NativeWindow {
+public:
+    ~NativeWindow();
+    NativeWindow(NativeWindow&& other) noexcept;
+    NativeWindow& operator=(NativeWindow&&) = delete;
+
+    bool should_close() const;
+    // Sleeps until an input event, a redraw request or the time-out (none:
+    // no time-out; zero: only takes the pending events).
+    void wait(std::optional<std::chrono::milliseconds> timeout) const;
+    void begin_frame() const;
+    // Draws ImGui's frame into the back buffer; present() shows it.
+    void render() const;
+    void present() const;
+
+    // Callable from any thread: wakes the loop for a new frame.
+    RedrawHandle redraw_handle() const;
+
+    // The rendered, not yet presented frame as RGB rows, top row first.
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgb;
+    };
+    Pixels read_pixels() const;
+
+private:
+    friend std::expected<NativeWindow, std::string> open_native_window();
+    explicit NativeWindow(GLFWwindow* window) : window_(window) {}
+    GLFWwindow* window_;
+};
+
+// Fails with GLFW's description when no window or GL context can be had.
+std::expected<NativeWindow, std::string> open_native_window();

@@ -1,0 +1,83 @@
+#include "ui/settings_page.h"
+
+#include <cstdint>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "app/paths.h"
+#include "app/settings_store.h"
+#include "ui/cards.h"
+#include "ui/layout.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr std::uint32_t RAM_MIN_GB = 2;
+constexpr std::uint32_t RAM_MAX_GB = 16;
+constexpr float HINT_SIZE = 12.0f;
+
+void group_title(const char* text) { styled_label(text, {.strong = true}); }
+void hint(const char* text) { styled_label(text, {.size = HINT_SIZE, .colour = palette::text_muted}); }
+
+// A horizontal line across the card's content. ImGui's own separator spans
+// the whole window, beyond the card.
+void group_break() {
+    space(14);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::GetWindowDrawList()->AddLine(at, ImVec2(at.x + width, at.y), ImGui::GetColorU32(ImGuiCol_Separator));
+    ImGui::Dummy(ImVec2(width, 1.0f));
+    space(8);
+}
+
+std::string folder_text() {
+    const std::u8string path = game_dir().u8string();
+    return "Spielordner: " + std::string(path.begin(), path.end());
+}
+
+// The card's controls; true when the player changed a value this frame.
+bool draw_controls(Settings& settings) {
+    bool changed = false;
+    group_title("Arbeitsspeicher");
+    hint("Dem Spiel zugewiesener Heap (-Xmx).");
+    changed |= ImGui::SliderScalar("RAM", ImGuiDataType_U32, &settings.ram_gb, &RAM_MIN_GB, &RAM_MAX_GB, "%u GB",
+                                   ImGuiSliderFlags_AlwaysClamp);
+    group_break();
+    group_title("Java (JDK 25)");
+    hint("Pfad zur java-Binärdatei. Leer = \"java\" aus dem PATH.");
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, palette::deep_background);
+    changed |= ImGui::InputTextWithHint("##java_path", "z. B. C:\\Program Files\\Java\\jdk-25\\bin\\java.exe",
+                                        &settings.java_path);
+    ImGui::PopStyleColor();
+    group_break();
+    changed |= check_box("Beim Start auf Updates prüfen", settings.auto_update);
+    changed |= check_box("Spiel im Vollbild starten", settings.fullscreen);
+    return changed;
+}
+
+}  // namespace
+
+void draw_settings_page(LauncherApp& app) {
+    space(16);
+    styled_label("Einstellungen", {.size = 24, .strong = true});
+    space(12);
+
+    bool changed = false;
+    settings_card(ImGui::GetContentRegionAvail().x, [&] { changed = draw_controls(app.settings); });
+    space(14);
+    row(
+        [&] {
+            if (secondary_button("💾  Speichern")) {
+                save_settings(app.settings);
+                app.status = "Einstellungen gespeichert.";
+            }
+            styled_label(folder_text(), {.size = HINT_SIZE, .colour = palette::text_muted});
+        },
+        ImGui::GetFontSize() + 2 * BUTTON_MARGIN.y);
+    if (changed) save_settings(app.settings);
+}

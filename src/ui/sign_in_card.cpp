@@ -1,0 +1,117 @@
+#include "ui/sign_in_card.h"
+
+#include <string>
+
+#include <imgui.h>
+
+#include "platform/url_opener.h"
+#include "ui/cards.h"
+#include "ui/fonts.h"
+#include "ui/initials.h"
+#include "ui/layout.h"
+#include "ui/palette.h"
+#include "ui/play_card.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr float AVATAR_SIZE = 44.0f;
+constexpr float AVATAR_RADIUS = 12.0f;
+constexpr float INITIALS_SIZE = 18.0f;
+
+float button_height() { return ImGui::GetFontSize() + 2 * BUTTON_MARGIN.y; }
+
+void draw_avatar(const std::string& name) {
+    place_item(AVATAR_SIZE, AVATAR_SIZE, [&] {
+        const ImVec2 min = ImGui::GetCursorScreenPos();
+        const ImVec2 max(min.x + AVATAR_SIZE, min.y + AVATAR_SIZE);
+        ImDrawList* draw_list = ImGui::GetWindowDrawList();
+        draw_list->AddRectFilled(min, max, palette::avatar_base, AVATAR_RADIUS);
+        draw_list->AddRectFilled(min, ImVec2(max.x, min.y + AVATAR_SIZE / 2), palette::avatar_top, AVATAR_RADIUS);
+
+        const std::string letters = initials(name);
+        ImFont* font = font_of(INITIALS_SIZE);
+        const ImVec2 text = font->CalcTextSizeA(INITIALS_SIZE, FLT_MAX, 0.0f, letters.c_str());
+        const ImVec2 at(min.x + (AVATAR_SIZE - text.x) / 2, min.y + (AVATAR_SIZE - text.y) / 2);
+        draw_list->AddText(font, INITIALS_SIZE, at, palette::text_on_accent, letters.c_str());
+        ImGui::Dummy(ImVec2(AVATAR_SIZE, AVATAR_SIZE));
+    });
+}
+
+void draw_profile_row(const Session& session) {
+    row(
+        [&] {
+            draw_avatar(session.name);
+            space(6);
+            column(0, [&] {
+                styled_label(session.name, {.size = 18, .strong = true});
+                styled_label("● Angemeldet über Microsoft", {.size = 12, .colour = palette::accent_light});
+            });
+        },
+        AVATAR_SIZE);
+    space(14);
+}
+
+void draw_device_code(const DeviceCodeView& code) {
+    styled_label("Ein Browser-Fenster wurde geöffnet — melde dich dort an.", {.colour = palette::text_muted});
+    space(6);
+    hyperlink("👉  Jetzt bei Microsoft anmelden", code.link, {.size = 16, .colour = palette::accent, .strong = true});
+    space(8);
+    styled_label("Code (im Link bereits enthalten):", {.size = 12, .colour = palette::text_muted});
+    styled_label(code.user_code, {.size = 30, .colour = palette::accent, .strong = true, .monospace = true});
+    space(10);
+    row(
+        [&] {
+            // The opener's outcome is ignored: a failure shows nothing.
+            if (secondary_button("🌐  Link erneut öffnen")) open_url(code.link);
+            if (secondary_button("📋  Code kopieren")) ImGui::SetClipboardText(code.user_code.c_str());
+        },
+        button_height());
+    space(12);
+}
+
+void draw_browser_hint(const std::string& auth_url) {
+    styled_label("Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an.",
+                 {.colour = palette::text_muted});
+    space(6);
+    if (secondary_button("🌐  Browser erneut öffnen")) open_url(auth_url);
+    space(12);
+}
+
+void draw_sign_in_buttons(LauncherApp& app, bool aad_mode) {
+    if (primary_button("Mit Microsoft anmelden", 17))
+        start_sign_in(app, aad_mode ? SignInMode::Browser : SignInMode::DeviceCode);
+    space(6);
+    row(
+        [&] {
+            if (aad_mode && secondary_button("Anmeldung per Code")) start_sign_in(app, SignInMode::DeviceCode);
+            if (app.has_stored_token && secondary_button("Automatisch anmelden"))
+                start_sign_in(app, SignInMode::Refresh);
+        },
+        button_height());
+}
+
+}  // namespace
+
+void draw_card(LauncherApp& app, bool aad_mode) {
+    main_card(ImGui::GetContentRegionAvail().x, [&] {
+        if (app.session) draw_profile_row(*app.session);
+        if (app.device_code) draw_device_code(*app.device_code);
+        if (app.auth_url) draw_browser_hint(*app.auth_url);
+        disabled_scope(app.busy, [&] {
+            if (app.session)
+                draw_play_button(app);
+            else
+                draw_sign_in_buttons(app, aad_mode);
+        });
+        space(12);
+        draw_progress_and_status(app);
+        if (app.session) {
+            space(6);
+            row([&] {
+                if (secondary_button("Abmelden")) sign_out(app);
+            });
+        }
+    });
+}

@@ -1,0 +1,38 @@
+#include "ui/start_page.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "auth/signin_config.h"
+#include "ui/layout.h"
+#include "ui/log_view.h"
+#include "ui/palette.h"
+#include "ui/sign_in_card.h"
+#include "ui/widgets.h"
+
+void draw_start_page(LauncherApp& app) {
+    space(18);
+    centred_column([] {
+        styled_label("Mehr FPS, weniger Aufwand.", {.size = 30, .strong = true});
+        styled_label("Ein Klick — Login, Fabric-Setup und 26.1-Start.", {.size = 15, .colour = palette::text_muted});
+    });
+    space(22);
+
+    const float card_width = std::min(ImGui::GetContentRegionAvail().x - CARD_SIDE_ALLOWANCE, CARD_MAX_WIDTH);
+    // The endpoint mode follows the environment, read anew every frame.
+    const bool aad = aad_mode();
+    centred_column([&] {
+        column(card_width, [&] {
+            draw_card(app, aad);
+            space(10);
+            row([&] { check_box("Details anzeigen", app.show_details); });
+            if (app.show_details) draw_log_view(app.log_lines);
+        });
+    });
+    space(18);
+    centred_column([] {
+        styled_label("Nativ gebaut in C++ · Original-Dateien von Mojang · Fabric + Mods automatisch",
+                     {.size = 12, .colour = palette::text_muted});
+    });
+}

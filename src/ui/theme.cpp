@@ -1,0 +1,25 @@
+#include "ui/theme.h"
+
+#include "ui/palette.h"
+
+void install_theme() {
+    ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::StyleColorsDark(&style);
+    ImVec4* colours = style.Colors;
+    const auto set = [&](ImGuiCol slot, ImU32 colour) { colours[slot] = ImGui::ColorConvertU32ToFloat4(colour); };
+
+    // ImGui has one background for every framed widget; the text field pushes
+    // deep_background itself, so check boxes and sliders keep ImGui's.
+    // Our two panels are ImGui windows, so they take the panel colour; pop-ups
+    // and tooltips take the floating-window colour.
+    set(ImGuiCol_WindowBg, palette::panel_background);
+    set(ImGuiCol_PopupBg, palette::window_background);
+    set(ImGuiCol_Text, palette::text_default);
+    set(ImGuiCol_FrameBgHovered, palette::hover_background);
+    set(ImGuiCol_FrameBgActive, palette::pressed_background);
+    set(ImGuiCol_TextSelectedBg, palette::selection_background);
+    set(ImGuiCol_Header, palette::selection_background);
+    set(ImGuiCol_PlotHistogram, palette::selection_background);
+
+    style.ItemSpacing = ImVec2(10.0f, 10.0f);
+}

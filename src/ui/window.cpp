@@ -1,0 +1,45 @@
+#include "ui/window.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/launcher_app.h"
+#include "ui/frame.h"
+#include "ui/native_window.h"
+
+namespace {
+
+// Frames drawn right after each wake-up without waiting: ImGui sees a click's
+// release, and hover changes settle, only in the frame after the event.
+constexpr int SETTLE_FRAMES = 2;
+
+void run_frames(const NativeWindow& window, LauncherApp& app) {
+    std::optional<std::chrono::milliseconds> wait_limit;
+    int settle_frames = SETTLE_FRAMES;
+    while (!window.should_close()) {
+        if (settle_frames > 0) {
+            --settle_frames;
+            window.wait(std::chrono::milliseconds(0));
+        } else {
+            window.wait(wait_limit);
+            settle_frames = SETTLE_FRAMES;
+        }
+        window.begin_frame();
+        wait_limit = update_frame(app);
+        window.render();
+        window.present();
+    }
+}
+
+}  // namespace
+
+int run_window() {
+    auto window = open_native_window();
+    if (!window) {
+        std::fprintf(stderr, "Error: %s\n", window.error().c_str());
+        return 1;
+    }
+    LauncherApp app = create_launcher_app(window->redraw_handle(), default_workers());
+    run_frames(*window, app);
+    return 0;
+}

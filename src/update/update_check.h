@@ -1,0 +1,12 @@
+#pragma once
+#include <memory>
+
+#include "core/redraw.h"
+#include "core/update_slot.h"
+
+// Asks the update feed once whether another launcher version is published.
+// Blocking: run it on a thread of its own. The feed is KORVANE_UPDATE_FEED when
+// that is set to valid UTF-8 (used as it is, even empty), else the built-in
+// feed address. A version other than the launcher's own goes into the slot,
+// followed by one redraw request; every failure ends the check silently.
+void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw);

@@ -1,0 +1,150 @@
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/settings_store.h"
+#include "ui/palette.h"
+#include "ui_fixture.h"
+
+namespace {
+
+constexpr const char* SETTINGS_TAB = "  ⚙ Einstellungen  ";
+constexpr const char* START_TAB = "  🏠 Start  ";
+
+TEST_F(UiTest, FrameAsksForTheBusyRedrawOnlyWhileBusy) {
+    EXPECT_EQ(ui.frame(*app), std::nullopt);
+    app->busy = true;
+    EXPECT_EQ(ui.frame(*app), std::chrono::milliseconds(120));
+    app->event_sender.send(event::Finished{});
+    EXPECT_EQ(ui.frame(*app), std::nullopt);
+}
+
+TEST_F(UiTest, HeaderTabsSwitchPagesAlsoWhileBusy) {
+    app->busy = true;
+    ui.frame(*app);
+    EXPECT_TRUE(ui.text("Mehr FPS, weniger Aufwand."));
+    ASSERT_TRUE(ui.click(*app, SETTINGS_TAB));
+    EXPECT_TRUE(app->show_settings);
+    EXPECT_TRUE(ui.text("Arbeitsspeicher"));
+    EXPECT_FALSE(ui.text("Mehr FPS, weniger Aufwand."));
+    ASSERT_TRUE(ui.click(*app, SETTINGS_TAB));
+    EXPECT_TRUE(app->show_settings);
+    ASSERT_TRUE(ui.click(*app, START_TAB));
+    EXPECT_FALSE(app->show_settings);
+    EXPECT_TRUE(ui.text("Mehr FPS, weniger Aufwand."));
+}
+
+TEST_F(UiTest, HeaderShowsTheUpdateIndicatorOnceTheSlotHoldsAVersion) {
+    ui.frame(*app);
+    EXPECT_FALSE(ui.text("Update"));
+    const auto name = ui.text("KorvaneClient");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->colour, palette::accent);
+    EXPECT_TRUE(ui.text("Minecraft 26.1"));
+
+    app->available_update->store("0.2.6");
+    ui.frame(*app);
+    const auto indicator = ui.text("⬆ Update 0.2.6");
+    ASSERT_TRUE(indicator);
+    EXPECT_EQ(indicator->colour, palette::accent_light);
+    EXPECT_EQ(indicator->size, 12);
+}
+
+std::string settings_file(const TempDir& home) {
+    std::ifstream file(home.path() / "config" / "KorvaneClient" / "settings.json");
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST_F(UiTest, SettingsChangesAreSavedInTheFrameTheyAreMade) {
+    app->show_settings = true;
+    ui.frame(*app);
+    EXPECT_TRUE(ui.text("Spielordner: " + (home.path() / ".minecraft").string()));
+    EXPECT_TRUE(ui.text("z. B. C:\\Program Files\\Java\\jdk-25\\bin\\java.exe"));
+    EXPECT_EQ(settings_file(home), "");
+
+    ASSERT_TRUE(ui.click(*app, "Spiel im Vollbild starten"));
+    EXPECT_TRUE(app->settings.fullscreen);
+    EXPECT_EQ(parse_settings(settings_file(home)), app->settings);
+
+    ASSERT_TRUE(ui.click(*app, "Beim Start auf Updates prüfen"));
+    EXPECT_FALSE(parse_settings(settings_file(home))->auto_update);
+
+    // Pressing at the slider's left end gives 2; dragging far right gives 16,
+    // each written in the frame it happens.
+    const SeenItem* slider = ui.item("RAM");
+    ASSERT_NE(slider, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(slider->rect.Min.x + 1, slider->rect.GetCenter().y);
+    ui.frame(*app);
+    io.MouseDown[0] = true;
+    ui.frame(*app);
+    EXPECT_EQ(parse_settings(settings_file(home))->ram_gb, 2u);
+    io.MousePos.x += 2000;
+    ui.frame(*app);
+    EXPECT_EQ(app->settings.ram_gb, 16u);
+    EXPECT_EQ(parse_settings(settings_file(home))->ram_gb, 16u);
+    io.MouseDown[0] = false;
+    ui.frame(*app);
+
+    // Every keystroke in the Java field is on disk at once.
+    ASSERT_TRUE(ui.click(*app, "##java_path"));
+    ui.type(*app, "/j");
+    EXPECT_EQ(parse_settings(settings_file(home))->java_path, "/j");
+    EXPECT_FALSE(ui.text("z. B."));
+}
+
+TEST_F(UiTest, SaveButtonWritesTheFileAndConfirmsOnTheStartPage) {
+    app->show_settings = true;
+    ui.frame(*app);
+    ASSERT_TRUE(ui.click(*app, "💾  Speichern"));
+    EXPECT_EQ(parse_settings(settings_file(home)), Settings{});
+    EXPECT_EQ(app->status, "Einstellungen gespeichert.");
+    ASSERT_TRUE(ui.click(*app, START_TAB));
+    EXPECT_TRUE(ui.text("Einstellungen gespeichert."));
+}
+
+TEST_F(UiTest, CardColumnIs560WideAndCentred) {
+    for (float display_width : {980.0f, 1400.0f}) {
+        SCOPED_TRACE(display_width);
+        HeadlessUi wide(ImVec2(display_width, 680));
+        wide.frame(*app);
+        const SeenItem* button = wide.item("Mit Microsoft anmelden");
+        ASSERT_NE(button, nullptr);
+        // The button fills the card's content, 22 in from each card edge.
+        EXPECT_EQ(button->rect.GetWidth(), 560.0f - 44.0f);
+        EXPECT_NEAR(button->rect.GetCenter().x, display_width / 2, 1.0f);
+    }
+}
+
+TEST_F(UiTest, DetailsCheckBoxInsertsTheLogViewAboveTheTagline) {
+    ui.frame(*app);
+    const auto tagline = ui.text("Nativ gebaut in C++ · Original-Dateien von Mojang · Fabric + Mods automatisch");
+    ASSERT_TRUE(tagline);
+    EXPECT_EQ(tagline->colour, palette::text_muted);
+
+    ASSERT_TRUE(ui.click(*app, "Details anzeigen"));
+    EXPECT_TRUE(app->show_details);
+    const auto placeholder = ui.text("— noch keine Ausgaben —");
+    const auto pushed = ui.text("Nativ gebaut in C++");
+    ASSERT_TRUE(placeholder && pushed);
+    EXPECT_GT(placeholder->position.y, ui.item("Details anzeigen")->rect.Max.y);
+    EXPECT_GT(pushed->position.y, placeholder->position.y);
+    EXPECT_GT(pushed->position.y, tagline->position.y);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, StartPageReadsTheEndpointModeFromTheEnvironmentEachFrame) {
+    unsetenv("KORVANE_MS_CLIENT_ID");
+    setenv("KORVANE_MS_MODE", "AAD", 1);
+    ui.frame(*app);
+    EXPECT_NE(ui.item("Anmeldung per Code"), nullptr);
+    setenv("KORVANE_MS_MODE", "live", 1);
+    ui.frame(*app);
+    EXPECT_EQ(ui.item("Anmeldung per Code"), nullptr);
+    unsetenv("KORVANE_MS_MODE");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <string>
+
+#include "ui/log_view.h"
+#include "ui/palette.h"
+#include "ui_fixture.h"
+
+namespace {
+
+TEST_F(UiTest, ProgressBarShowsWhileBusyOrFilledWithTheCutPercentage) {
+    struct Case {
+        bool busy;
+        float progress;
+        const char* percentage;  // nullptr: no bar
+    };
+    const Case cases[] = {
+        {true, 0.37f, "37%"}, {true, 0.0f, "0%"}, {false, 1.0f, "100%"}, {true, 0.999f, "99%"}, {false, 0.0f, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.progress));
+        app->busy = c.busy;
+        app->progress = c.progress;
+        ui.frame(*app);
+        if (c.percentage) {
+            const auto drawn = ui.text(c.percentage);
+            ASSERT_TRUE(drawn);
+            EXPECT_EQ(drawn->text, c.percentage);
+        } else {
+            EXPECT_FALSE(ui.text("%"));
+        }
+    }
+}
+
+TEST_F(UiTest, StatusLineIsRedOnlyWhenItStartsWithFehler) {
+    struct Case {
+        const char* status;
+        ImU32 colour;
+    };
+    const Case cases[] = {
+        {"Fehler: kein Netz", palette::text_error},
+        {"Fehlerhaft ohne Doppelpunkt", palette::text_error},
+        {"fehler in Kleinbuchstaben", palette::text_muted},
+        {"Angemeldet als Spieler", palette::text_muted},
+        {"Ein Fehler mittendrin", palette::text_muted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        app->status = c.status;
+        ui.frame(*app);
+        const auto drawn = ui.text(c.status);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->colour, c.colour);
+    }
+}
+
+TEST_F(UiTest, ErrorEventOpensTheLogViewWithItsPlaceholder) {
+    ui.frame(*app);
+    EXPECT_FALSE(ui.text("— noch keine Ausgaben —"));
+    app->event_sender.send(event::Error{"Java 25 fehlt"});
+    ui.frame(*app);
+    EXPECT_TRUE(ui.text("Fehler: Java 25 fehlt"));
+    const auto placeholder = ui.text("— noch keine Ausgaben —");
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->colour, palette::text_muted);
+    ASSERT_TRUE(ui.click(*app, "Details anzeigen"));
+    EXPECT_FALSE(app->show_details);
+    EXPECT_FALSE(ui.text("— noch keine Ausgaben —"));
+}
+
+ImGuiWindow* log_window() {
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string(window->Name).starts_with("central/log")) return window;
+    return nullptr;
+}
+
+TEST_F(UiTest, LogLinesAreMonospaceAndLongOnesWrapInsideTheColumn) {
+    app->show_details = true;
+    app->log_lines = {"[main/INFO]: Loading Minecraft", std::string(400, 'x')};
+    ui.frame(*app);
+    ui.frame(*app);
+    const auto first = ui.text("[main/INFO]: Loading Minecraft");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->monospace);
+    EXPECT_EQ(first->size, 12);
+    EXPECT_EQ(first->colour, palette::text_default);
+    const ImGuiWindow* log = log_window();
+    ASSERT_NE(log, nullptr);
+    // Card column 560, box margin 10 on each side.
+    EXPECT_LE(log->Size.x, 540.0f);
+    EXPECT_LE(log->Size.y, LOG_VIEW_MAX_HEIGHT);
+    int wrapped_rows = 0;
+    for (const auto& drawn : ui.texts()) wrapped_rows += drawn.text.find_first_not_of('x') == std::string::npos;
+    EXPECT_GT(wrapped_rows, 1);
+}
+
+TEST_F(UiTest, LogViewFollowsNewLinesUnlessScrolledUp) {
+    app->show_details = true;
+    for (int i = 0; i < 200; ++i) app->event_sender.send(event::Log{"Zeile " + std::to_string(i)});
+    for (int i = 0; i < 3; ++i) ui.frame(*app);
+    ImGuiWindow* log = log_window();
+    ASSERT_NE(log, nullptr);
+    EXPECT_GT(log->ScrollMax.y, 0.0f);
+    EXPECT_EQ(log->Scroll.y, log->ScrollMax.y);
+
+    app->event_sender.send(event::Log{"neue Zeile"});
+    for (int i = 0; i < 2; ++i) ui.frame(*app);
+    EXPECT_EQ(app->log_lines.front(), "Zeile 1");
+    EXPECT_EQ(log->Scroll.y, log->ScrollMax.y);
+    EXPECT_TRUE(ui.text("neue Zeile"));
+
+    // Scrolled up by the wheel: new lines leave the view where it is.
+    ImGui::GetIO().MousePos = ImVec2(log->Pos.x + 20, log->Pos.y + 20);
+    ImGui::GetIO().MouseWheel = 5.0f;
+    ui.frame(*app);
+    const float scrolled_to = log->Scroll.y;
+    ASSERT_LT(scrolled_to, log->ScrollMax.y);
+    app->event_sender.send(event::Log{"noch eine"});
+    for (int i = 0; i < 2; ++i) ui.frame(*app);
+    EXPECT_EQ(log->Scroll.y, scrolled_to);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#!/bin/sh
+# The real program under Xvfb: one window titled KorvaneClient, 980 × 680 with
+# a minimum of 860 × 600, exit status 0 when it is closed; without a display,
+# "Error: " and GLFW's description on standard error and exit status 1.
+# usage: window_test.sh KORVANECLIENT X11-CLOSE-WINDOW
+set -eu
+program=$1 closer=$2
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config
+
+if env -u DISPLAY -u WAYLAND_DISPLAY "$program" 2>"$home/stderr"; then
+  echo "started without a display" >&2; exit 1
+else
+  status=$?
+fi
+[ "$status" = 1 ] || { echo "exit status $status without a display" >&2; exit 1; }
+grep -q '^Error: .' "$home/stderr" || { echo "stderr: $(cat "$home/stderr")" >&2; exit 1; }
+
+cat > "$home/in-display.sh" <<INNER
+set -eu
+"$program" & pid=\$!
+window=
+for _ in \$(seq 300); do
+  window=\$(xdotool search --name '^KorvaneClient\$' 2>/dev/null | head -n 1) && [ -n "\$window" ] && break
+  sleep 0.1
+done
+[ -n "\$window" ] || { echo "no window" >&2; kill \$pid; exit 1; }
+geometry=\$(xdotool getwindowgeometry "\$window" | sed -n 's/.*Geometry: //p')
+[ "\$geometry" = 980x680 ] || { echo "geometry \$geometry" >&2; kill \$pid; exit 1; }
+xprop -id "\$window" WM_NORMAL_HINTS | grep -q 'minimum size: 860 by 600' || { echo "no minimum size" >&2; kill \$pid; exit 1; }
+"$closer" KorvaneClient
+wait \$pid
+INNER
+xvfb-run -a -s "-screen 0 1280x800x24" sh "$home/in-display.sh"
