@@ -10,6 +10,7 @@ start)
   mkdir -p "$folder"
   openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -addext subjectAltName=DNS:localhost \
     -keyout "$folder/key.pem" -out "$folder/cert.pem" >/dev/null 2>&1
+  : >"$folder/server.log"
   openssl s_server -accept 127.0.0.1:0 -cert "$folder/cert.pem" -key "$folder/key.pem" -www \
     >"$folder/server.log" 2>&1 </dev/null &
   echo $! >"$folder/pid"
