@@ -24,3 +24,9 @@ endfunction()
 
 korvane_imgui(imgui ${_im}/backends/imgui_impl_glfw.cpp ${_im}/backends/imgui_impl_opengl3.cpp)
 target_link_libraries(imgui PUBLIC PkgConfig::GLFW OpenGL::GL ${CMAKE_DL_LIBS})
+if(KORVANE_TEST_HOOKS)
+  # Item hooks, so a test build of the program can report its widgets.
+  target_compile_definitions(imgui PUBLIC IMGUI_ENABLE_TEST_ENGINE)
+  target_sources(imgui PRIVATE ${CMAKE_SOURCE_DIR}/src/ui/item_hooks.cpp)
+  target_include_directories(imgui PRIVATE ${CMAKE_SOURCE_DIR}/src)
+endif()

@@ -26,7 +26,7 @@ const std::map<std::string, std::function<void(LauncherApp&)>> SITUATIONS = {
      [](LauncherApp& app) {
          app.busy = true;
          app.device_code = DeviceCodeView{"https://www.microsoft.com/link?otc=KQ7MZ2XP", "KQ7MZ2XP"};
-         app.status = "Öffne https://www.microsoft.com/link und gib den Code KQ7MZ2XP ein.";
+         app.status = "Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an.";
      }},
     {"signed-in", sign_in_as_player},
     {"busy-37",
@@ -39,10 +39,11 @@ const std::map<std::string, std::function<void(LauncherApp&)>> SITUATIONS = {
     {"error-log",
      [](LauncherApp& app) {
          sign_in_as_player(app);
-         app.status = "Fehler: Minecraft wurde mit Code 1 beendet. Details im Log.";
+         app.status = "Fehler: Minecraft wurde sofort beendet (Exit-Code 1). Details im Log: "
+                      "/home/spieler/.minecraft/korvaneclient-launch.log";
          app.show_details = true;
          for (const char* line : {"Log-Datei: /home/spieler/.minecraft/korvaneclient-launch.log",
-                                  "Java-Argumente: 61",
+                                  "java (14 JVM- / 21 Spiel-Argumente) → net.fabricmc.loader.impl.launch.knot.KnotClient",
                                   "[main/INFO]: Loading Minecraft 26.1 with Fabric Loader 0.19.3",
                                   "[main/ERROR]: Failed to start the game: a very long line that keeps going and "
                                   "going so that it has to wrap inside the log box instead of widening it",

@@ -1,6 +1,6 @@
 #include "auth/redirect_request.h"
 
-#include "auth/utf8_text.h"
+#include "core/utf8_text.h"
 
 namespace {
 

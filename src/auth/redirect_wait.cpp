@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "auth/browser_page.h"
-#include "auth/utf8_text.h"
+#include "core/utf8_text.h"
 
 namespace {
 

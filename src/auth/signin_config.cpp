@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "auth/utf8_text.h"
+#include "core/utf8_text.h"
 #include "net/service_addresses.h"
 #include "platform/environment.h"
 

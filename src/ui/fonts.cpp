@@ -14,9 +14,11 @@ namespace {
 constexpr float SANS_SIZES[] = {BODY_SIZE, 30, 24, 20, 18, 17, 16, 15, 13, 12};
 constexpr float MONO_SIZES[] = {12, 30};
 
-// German text: Latin-1, the dashes, quotes and ellipsis, and the replacement
-// character that ImGui shows for anything else.
-constexpr ImWchar TEXT_RANGES[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0xFFFD, 0xFFFD, 0};
+// German text and what game logs commonly hold: Latin-1 and Latin Extended-A,
+// general punctuation (dashes, quotes, ellipsis), the euro sign, the arrows
+// (the launch line's "→"), and the replacement character that ImGui shows for
+// anything else.
+constexpr ImWchar TEXT_RANGES[] = {0x0020, 0x017F, 0x2010, 0x205E, 0x20AC, 0x20AC, 0x2190, 0x2199, 0xFFFD, 0xFFFD, 0};
 
 // Every symbol and emoji the texts use, taken from Symbola.
 constexpr ImWchar SYMBOL_RANGES[] = {

@@ -6,6 +6,9 @@
 #include "app/launcher_app.h"
 #include "ui/frame.h"
 #include "ui/native_window.h"
+#ifdef KORVANE_TEST_HOOKS
+#include "ui/test_probe.h"
+#endif
 
 namespace {
 
@@ -26,6 +29,9 @@ void run_frames(const NativeWindow& window, LauncherApp& app) {
         }
         window.begin_frame();
         wait_limit = update_frame(app);
+#ifdef KORVANE_TEST_HOOKS
+        write_test_probe(app);
+#endif
         window.render();
         window.present();
     }

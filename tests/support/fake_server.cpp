@@ -25,6 +25,8 @@ FakeServer::FakeServer() {
         }
         settled_.notify_all();
     });
+    // Answers go out at once instead of waiting for Nagle's delayed ACK.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });

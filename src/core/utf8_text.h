@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-// UTF-8 checks for text that comes from outside: environment variables and
-// the browser's redirect request.
+// UTF-8 checks for text that comes from outside: environment variables,
+// requests, files and process output.
 
 bool is_valid_utf8(std::string_view bytes);
 

@@ -1,0 +1,80 @@
+#include "game/assets.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/os_error.h"
+#include "game/contained_path.h"
+#include "game/download.h"
+#include "core/utf8_text.h"
+#include "game/text_encoding.h"
+#include "net/http_json.h"
+#include "net/json_lookup.h"
+
+namespace {
+
+constexpr std::size_t PROGRESS_EVERY = 40;
+
+std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(os_error_text(std::error_code(errno, std::generic_category())));
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return std::unexpected(os_error_text(std::error_code(errno, std::generic_category())));
+    std::string text = std::move(content).str();
+    if (!is_valid_utf8(text)) return std::unexpected(os_error_text(std::make_error_code(std::errc::illegal_byte_sequence)));
+    return text;
+}
+
+// The first two characters (not bytes) of a hash, or nothing when it is shorter.
+std::optional<std::string> hash_prefix(const std::string& hash) {
+    std::size_t end = 0;
+    for (int characters = 0; characters < 2; ++characters) {
+        if (end >= hash.size()) return std::nullopt;
+        ++end;
+        while (end < hash.size() && (static_cast<unsigned char>(hash[end]) & 0xC0) == 0x80) ++end;
+    }
+    return hash.substr(0, end);
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> install_assets(HttpClient& client, const nlohmann::json& version,
+                                                       const std::filesystem::path& game_dir,
+                                                       const std::string& asset_base_url, const EventSender& sender) {
+    const std::string index_name = json_string(version, {"assetIndex", "id"}).value_or("legacy");
+    auto index_url = json_string(version, {"assetIndex", "url"});
+    if (!index_url) return std::unexpected("Asset-Index ohne URL");
+    auto index_file_name = contained_path(index_name + ".json");
+    if (!index_file_name) return std::unexpected("Ungültiger Asset-Index-Name: " + index_name);
+
+    const std::filesystem::path assets_dir = game_dir / "assets";
+    const std::filesystem::path index_path = assets_dir / "indexes" / *index_file_name;
+    if (auto done = download_file(client, *index_url, index_path); !done) return std::unexpected(done.error());
+    auto text = read_text_file(index_path);
+    if (!text) return std::unexpected(text.error());
+    auto index = parse_json(*text);
+    if (!index) return std::unexpected(index.error());
+
+    const nlohmann::json* objects = json_at(*index, {"objects"});
+    if (objects == nullptr || !objects->is_object() || objects->empty()) return index_name;
+    const std::size_t n = objects->size();
+    std::size_t i = 0;
+    // nlohmann's objects are ordered maps: members come in ascending byte order.
+    for (const auto& member : objects->items()) {
+        auto hash = json_string(member.value(), {"hash"});
+        auto prefix = hash ? hash_prefix(*hash) : std::nullopt;
+        auto relative = prefix ? contained_path(*prefix + "/" + *hash) : std::nullopt;
+        if (relative) {
+            std::string url = asset_base_url + "/" + *prefix + "/" + *hash;
+            if (auto done = download_file(client, url, assets_dir / "objects" / *relative); !done) {
+                return std::unexpected(done.error());
+            }
+        }
+        if (i % PROGRESS_EVERY == 0) {
+            sender.send(event::Progress{0.35f + 0.5f * static_cast<float>(i) / static_cast<float>(n)});
+        }
+        ++i;
+    }
+    return index_name;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/libraries.h"
+#include "net/http_client.h"
+
+struct FabricSetup {
+    nlohmann::json profile;  // the loader profile, read again for its JVM arguments
+    std::string main_class;
+};
+
+// The loader profile's address below the Fabric metadata base ("…/v2").
+std::string fabric_profile_url(const std::string& fabric_meta_url);
+
+// Fetches the loader profile, installs its libraries into the same folders as
+// the game's, merges them into classpath and chooses the main class.
+std::expected<FabricSetup, std::string> install_fabric(HttpClient& client, const std::string& fabric_meta_url,
+                                                       const std::filesystem::path& libraries_dir,
+                                                       const std::filesystem::path& natives_dir,
+                                                       const nlohmann::json& version, ClasspathList& classpath);
+
+// Appends each Fabric path not already on the list; paths compare by their
+// components, with "/" and "\\" as the same separator.
+void merge_classpath(ClasspathList& classpath, const ClasspathList& fabric);
+
+// The profile's "mainClass", else the version description's, else "keine mainClass gefunden".
+std::expected<std::string, std::string> choose_main_class(const nlohmann::json& profile, const nlohmann::json& version);

@@ -1,0 +1,108 @@
+#include "game/game_process.h"
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/os_error.h"
+#include "core/utf8_text.h"
+#include "game/text_encoding.h"
+#include "platform/process.h"
+
+namespace {
+
+// A line ends at "\n", a "\r" before it is dropped, a last line without "\n" counts.
+std::vector<std::string> lines_of(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Each "\n"-separated line as one Log event; an empty text sends nothing.
+void send_log_lines(const std::string& text, const EventSender& sender) {
+    if (text.empty()) return;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        sender.send(event::Log{text.substr(start, end - start)});
+    }
+    sender.send(event::Log{text.substr(start)});
+}
+
+std::expected<ChildProcess, std::string> start_game(const std::string& java, std::vector<std::string> arguments,
+                                                    const std::filesystem::path& game_dir,
+                                                    const std::filesystem::path& log_path) {
+    auto output = OutputFile::create(log_path);
+    if (!output) return std::unexpected("Konnte Log-Datei nicht anlegen: " + path_text(log_path));
+    auto error = output->duplicate();
+    if (!error) return std::unexpected(os_error_text(error.error()));
+    ProcessSpec spec{java, std::move(arguments), game_dir, &*output, &*error};
+    auto child = start_process(spec);
+    if (!child) {
+        return std::unexpected(
+            "Java-Start fehlgeschlagen (" + java + "). Ist JDK 25 installiert bzw. der Pfad gesetzt?");
+    }
+    // The launcher's own handles on the log close here; the game keeps its copies.
+    return child;
+}
+
+}  // namespace
+
+std::filesystem::path launch_log_path(const std::filesystem::path& game_dir) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(game_dir, error);
+    return (error ? game_dir : absolute) / LAUNCH_LOG_NAME;
+}
+
+std::string read_log_tail(const std::filesystem::path& log_path) {
+    std::ifstream in(log_path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return {};
+    const std::string text = std::move(content).str();
+    if (!is_valid_utf8(text)) return {};
+    std::vector<std::string> lines = lines_of(text);
+    const std::size_t first = lines.size() > LOG_TAIL_LINES ? lines.size() - LOG_TAIL_LINES : 0;
+    std::string tail;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (i > first) tail += '\n';
+        tail += lines[i];
+    }
+    return tail;
+}
+
+std::expected<void, std::string> spawn_game(const std::string& java, const std::vector<std::string>& jvm_arguments,
+                                            const std::string& main_class,
+                                            const std::vector<std::string>& game_arguments,
+                                            const std::filesystem::path& game_dir, const EventSender& sender) {
+    std::vector<std::string> arguments = jvm_arguments;
+    arguments.push_back(main_class);
+    arguments.insert(arguments.end(), game_arguments.begin(), game_arguments.end());
+    const std::filesystem::path log_path = launch_log_path(game_dir);
+    auto child = start_game(java, std::move(arguments), game_dir, log_path);
+    if (!child) return std::unexpected(child.error());
+
+    const auto deadline = std::chrono::steady_clock::now() + EARLY_EXIT_WINDOW;
+    for (;;) {
+        auto ended = child->exit_code();
+        if (!ended) return std::unexpected(ended.error());
+        if (*ended && **ended == 0) break;
+        if (*ended) {
+            send_log_lines(read_log_tail(log_path), sender);
+            return std::unexpected("Minecraft wurde sofort beendet (Exit-Code " + std::to_string(**ended) +
+                                   "). Details im Log: " + path_text(log_path));
+        }
+        if (std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(EXIT_POLL_INTERVAL);
+    }
+    sender.send(event::GameStarted{});
+    return {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/event_queue.h"
+
+inline constexpr std::string_view LAUNCH_LOG_NAME = "korvaneclient-launch.log";
+inline constexpr std::chrono::seconds EARLY_EXIT_WINDOW{12};
+inline constexpr std::chrono::milliseconds EXIT_POLL_INTERVAL{250};
+inline constexpr std::size_t LOG_TAIL_LINES = 60;
+
+// The launch log of a game folder, absolute where the folder can be made so.
+std::filesystem::path launch_log_path(const std::filesystem::path& game_dir);
+
+// The last LOG_TAIL_LINES lines of the log joined with "\n" ("\r\n" counts as
+// one line end); empty when the file cannot be read or is not UTF-8.
+std::string read_log_tail(const std::filesystem::path& log_path);
+
+// Starts the game in game_dir with both output streams in a fresh launch log and
+// watches it for EARLY_EXIT_WINDOW: a non-zero exit within it fails the run
+// after sending the log's tail as Log lines; otherwise sends GameStarted and
+// lets the game run on unwatched.
+std::expected<void, std::string> spawn_game(const std::string& java, const std::vector<std::string>& jvm_arguments,
+                                            const std::string& main_class,
+                                            const std::vector<std::string>& game_arguments,
+                                            const std::filesystem::path& game_dir, const EventSender& sender);

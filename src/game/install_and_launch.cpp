@@ -1,0 +1,39 @@
+#include "core/os_error.h"
+#include "core/version.h"
+#include "game/game_process.h"
+#include "game/game_worker.h"
+#include "game/install_game.h"
+#include "game/java_check.h"
+#include "game/launch_command.h"
+#include "game/text_encoding.h"
+
+std::expected<void, std::string> install_and_launch(const Session& session, const Settings& settings,
+                                                    const EventSender& sender, const LaunchTargets& targets) {
+    auto client = http_client(INSTALL_TIMEOUT);
+    if (!client) return std::unexpected(client.error());
+    const GameFolders folders = game_folders(targets.game_dir);
+    std::error_code error;
+    std::filesystem::create_directories(folders.natives, error);
+    if (error) return std::unexpected(os_error_text(error));
+
+    const std::string java = java_command(settings);
+    if (auto checked = check_java(java, sender); !checked) return checked;
+
+    auto game = install_game(*client, targets, sender);
+    if (!game) return std::unexpected(game.error());
+
+    const std::string classpath = classpath_text(game->classpath);
+    const PlaceholderMap placeholders =
+        build_placeholders(session, targets.game_dir, folders.natives, game->asset_index_name, classpath);
+    const auto jvm_arguments =
+        build_jvm_arguments(game->version, game->fabric.profile, settings, placeholders, folders.natives, classpath);
+    const auto game_arguments = build_game_arguments(game->version, settings, placeholders);
+
+    sender.send(event::Status{"Starte Minecraft " + std::string(MINECRAFT_VERSION) + " …"});
+    sender.send(event::Progress{1.0f});
+    sender.send(event::Log{"Log-Datei: " + path_text(launch_log_path(targets.game_dir))});
+    // Only the counts: the arguments hold the access token and are never logged.
+    sender.send(event::Log{"java (" + std::to_string(jvm_arguments.size()) + " JVM- / " +
+                           std::to_string(game_arguments.size()) + " Spiel-Argumente) → " + game->fabric.main_class});
+    return spawn_game(java, jvm_arguments, game->fabric.main_class, game_arguments, targets.game_dir, sender);
+}

@@ -1,0 +1,71 @@
+#include "game/install_game.h"
+
+
+#include "core/version.h"
+#include "game/assets.h"
+#include "game/download.h"
+#include "game/mods.h"
+#include "game/version_metadata.h"
+#include "net/http_json.h"
+#include "net/json_lookup.h"
+#include "platform/executable_path.h"
+
+namespace {
+
+std::expected<nlohmann::json, std::string> fetch_version(HttpClient& client, const std::string& manifest_url) {
+    auto manifest = get_json(client, manifest_url);
+    if (!manifest) return std::unexpected(manifest.error());
+    auto version_url = find_version_url(*manifest);
+    if (!version_url) return std::unexpected(version_url.error());
+    return get_json(client, *version_url);
+}
+
+}  // namespace
+
+GameFolders game_folders(const std::filesystem::path& game_dir) {
+    const std::filesystem::path version = game_dir / "versions" / MINECRAFT_VERSION;
+    return GameFolders{game_dir / "libraries", version, version / "natives",
+                       version / (std::string(MINECRAFT_VERSION) + ".jar")};
+}
+
+std::expected<InstalledGame, std::string> install_game(HttpClient& client, const LaunchTargets& targets,
+                                                       const EventSender& sender) {
+    const GameFolders folders = game_folders(targets.game_dir);
+    InstalledGame game;
+
+    sender.send(event::Status{"Versions-Manifest laden …"});
+    sender.send(event::Progress{0.05f});
+    auto version = fetch_version(client, targets.manifest_url);
+    if (!version) return std::unexpected(version.error());
+    game.version = std::move(*version);
+
+    sender.send(event::Status{"Client-JAR laden …"});
+    auto client_url = json_string(game.version, {"downloads", "client", "url"});
+    if (!client_url) return std::unexpected("Client-JAR-URL fehlt");
+    if (auto done = download_file(client, *client_url, folders.client_jar); !done) return std::unexpected(done.error());
+    sender.send(event::Progress{0.15f});
+
+    sender.send(event::Status{"Bibliotheken laden …"});
+    auto classpath =
+        install_libraries(client, json_at(game.version, {"libraries"}), folders.libraries, folders.natives);
+    if (!classpath) return std::unexpected(classpath.error());
+    game.classpath = std::move(*classpath);
+    game.classpath.push_back(folders.client_jar);
+    sender.send(event::Progress{0.35f});
+
+    sender.send(event::Status{"Assets laden …"});
+    auto asset_index = install_assets(client, game.version, targets.game_dir, targets.asset_base_url, sender);
+    if (!asset_index) return std::unexpected(asset_index.error());
+    game.asset_index_name = std::move(*asset_index);
+    sender.send(event::Progress{0.9f});
+
+    sender.send(event::Status{"Fabric einrichten …"});
+    auto fabric = install_fabric(client, targets.fabric_meta_url, folders.libraries, folders.natives, game.version,
+                                 game.classpath);
+    if (!fabric) return std::unexpected(fabric.error());
+    game.fabric = std::move(*fabric);
+    auto mods = install_mods(client, targets.game_dir, targets.fabric_api_url, mod_source_folders(executable_path()),
+                             sender);
+    if (!mods) return std::unexpected(mods.error());
+    return game;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/event_queue.h"
+#include "game/fabric.h"
+#include "game/game_worker.h"
+#include "game/libraries.h"
+#include "net/http_client.h"
+
+struct GameFolders {
+    std::filesystem::path libraries;
+    std::filesystem::path version;
+    std::filesystem::path natives;
+    std::filesystem::path client_jar;
+};
+
+GameFolders game_folders(const std::filesystem::path& game_dir);
+
+// What the installation hands to the launch command.
+struct InstalledGame {
+    nlohmann::json version;
+    ClasspathList classpath;
+    std::string asset_index_name;
+    FabricSetup fabric;
+};
+
+// The installing stages of a run, in order: manifest and version description,
+// client JAR, libraries and natives, assets, Fabric loader, Fabric API and the
+// bundled mods. Each stage announces itself with Status and ends with Progress.
+std::expected<InstalledGame, std::string> install_game(HttpClient& client, const LaunchTargets& targets,
+                                                       const EventSender& sender);

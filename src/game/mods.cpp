@@ -1,0 +1,64 @@
+#include "game/mods.h"
+
+
+#include "core/os_error.h"
+#include "game/download.h"
+#include "game/text_encoding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The extension is what follows the last "."; a name whose only "." is its
+// first character has none. Compared exactly: "MOD.JAR" is not a mod JAR.
+bool is_mod_jar(const std::string& file_name) {
+    std::size_t dot = file_name.rfind('.');
+    return dot != std::string::npos && dot != 0 && file_name.substr(dot + 1) == "jar";
+}
+
+std::expected<void, std::string> copy_mods_from(const fs::path& source, const fs::path& mods_dir,
+                                                const EventSender& sender) {
+    std::error_code error;
+    if (!fs::is_directory(source, error)) return {};
+    fs::directory_iterator entries(source, error);
+    if (error) return std::unexpected(os_error_text(error));
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (error) break;
+        const std::string file_name = path_text(entries->path().filename());
+        if (!is_mod_jar(file_name)) continue;
+        std::error_code copy_error;
+        fs::copy_file(entries->path(), mods_dir / entries->path().filename(), fs::copy_options::overwrite_existing,
+                      copy_error);
+        // A copy that failed is not announced; the stage goes on either way.
+        if (!copy_error) sender.send(event::Log{"Mod installiert: " + file_name});
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<fs::path> mod_source_folders(const std::optional<fs::path>& executable) {
+    std::vector<fs::path> folders;
+    if (executable && executable->has_parent_path()) {
+        const fs::path folder = executable->parent_path();
+        folders.push_back(folder / "mods");
+        folders.push_back(folder / "resources" / "mods");
+    }
+    folders.push_back(fs::path("resources") / "mods");
+    return folders;
+}
+
+std::expected<void, std::string> install_mods(HttpClient& client, const fs::path& game_dir,
+                                              const std::string& fabric_api_url,
+                                              const std::vector<fs::path>& source_folders, const EventSender& sender) {
+    const fs::path mods_dir = game_dir / "mods";
+    std::error_code error;
+    fs::create_directories(mods_dir, error);
+    if (error) return std::unexpected(os_error_text(error));
+    sender.send(event::Status{"Fabric API installieren …"});
+    if (auto done = download_file(client, fabric_api_url, mods_dir / FABRIC_API_FILE); !done) return done;
+    for (const auto& source : source_folders) {
+        if (auto copied = copy_mods_from(source, mods_dir, sender); !copied) return copied;
+    }
+    return {};
+}

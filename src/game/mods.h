@@ -1,0 +1,25 @@
+#pragma once
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/event_queue.h"
+#include "net/http_client.h"
+
+inline constexpr std::string_view FABRIC_API_FILE = "fabric-api-0.153.0+26.1.2.jar";
+
+// Folders whose mod JARs the launcher brings along, in the order they are
+// copied: "mods" and "resources/mods" beside the executable (when its path is
+// known), then "resources/mods" below the working directory.
+std::vector<std::filesystem::path> mod_source_folders(const std::optional<std::filesystem::path>& executable);
+
+// Creates the mods folder, downloads the Fabric API into it and copies every
+// "*.jar" of the source folders over it, sending "Mod installiert: {}" per copy.
+// Nothing is ever deleted from the mods folder.
+std::expected<void, std::string> install_mods(HttpClient& client, const std::filesystem::path& game_dir,
+                                              const std::string& fabric_api_url,
+                                              const std::vector<std::filesystem::path>& source_folders,
+                                              const EventSender& sender);

@@ -1,0 +1,86 @@
+#include "game/natives.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/text_encoding.h"
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct MemberCloser {
+    void operator()(zip_file_t* member) const { zip_fclose(member); }
+};
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The last component of a member name, or nothing for a name without one.
+std::optional<std::string> member_file_name(std::string_view name) {
+    std::size_t slash = name.find_last_of("/\\");
+    std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") return std::nullopt;
+    return std::string(last);
+}
+
+// Reads the whole member; libzip checks its CRC when the end is reached.
+std::optional<std::string> read_member(zip_t* archive, zip_uint64_t index) {
+    std::unique_ptr<zip_file_t, MemberCloser> member(zip_fopen_index(archive, index, 0));
+    if (!member) return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        zip_int64_t n = zip_fread(member.get(), buffer, sizeof buffer);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+bool write_whole(const std::filesystem::path& path, const std::string& content) {
+#ifdef _WIN32
+    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path.c_str(), L"wb"));
+#else
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+#endif
+    if (!file) return false;
+    if (std::fwrite(content.data(), 1, content.size(), file.get()) != content.size()) return false;
+    return std::fclose(file.release()) == 0;
+}
+
+}  // namespace
+
+void extract_natives(const std::filesystem::path& jar, const std::filesystem::path& natives_dir) {
+    int open_error = 0;
+#ifdef _WIN32
+    const std::string jar_name = path_text(jar);  // libzip takes UTF-8 names on Windows
+#else
+    const std::string jar_name = jar.native();
+#endif
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(jar_name.c_str(), ZIP_RDONLY, &open_error));
+    if (!archive) return;
+    std::error_code error;
+    std::filesystem::create_directories(natives_dir, error);
+    if (error) return;
+    zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        auto index = static_cast<zip_uint64_t>(i);
+        const char* raw_name = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
+        if (raw_name == nullptr) return;
+        std::string_view name(raw_name);
+        if (name.ends_with('/') || name.ends_with('\\') || name.starts_with("META-INF")) continue;
+        auto file_name = member_file_name(name);
+        if (!file_name) continue;
+        auto content = read_member(archive.get(), index);
+        std::filesystem::path target = natives_dir / std::u8string(file_name->begin(), file_name->end());
+        if (!content || !write_whole(target, *content)) return;
+    }
+}

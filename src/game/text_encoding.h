@@ -1,0 +1,8 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// A path as UTF-8 text for arguments and messages; characters that cannot be
+// represented become U+FFFD.
+std::string path_text(const std::filesystem::path& path);

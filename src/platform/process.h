@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// Starting programs. A program is a bare name (looked up on the search path) or
+// a full path; its arguments are a list, each element one argument of the new
+// process, never passed through a shell. The child inherits standard input and
+// the environment, and no other open file of the launcher.
+
+// A file that a child writes its output into. Move-only; closed on destruction.
+class OutputFile {
+public:
+    // Creates the file or truncates an existing one, for writing.
+    static std::expected<OutputFile, std::error_code> create(const std::filesystem::path& path);
+    // A second handle on the same open file (shared position).
+    std::expected<OutputFile, std::error_code> duplicate() const;
+
+    ~OutputFile();
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+
+    std::intptr_t native() const { return native_; }  // fd on Linux, HANDLE on Windows
+
+private:
+    explicit OutputFile(std::intptr_t native) : native_(native) {}
+    std::intptr_t native_;
+};
+
+struct ProcessSpec {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::filesystem::path working_dir;
+    const OutputFile* standard_output = nullptr;
+    const OutputFile* standard_error = nullptr;
+};
+
+// A started child. Destroying it releases the child without waiting for it or
+// ending it.
+class ChildProcess {
+public:
+    ~ChildProcess();
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+
+    // Without waiting: the exit code once the child has ended (on Linux a death
+    // by signal N reads as 128 + N), nothing while it runs; the OS's text when
+    // the question itself fails.
+    std::expected<std::optional<std::int32_t>, std::string> exit_code();
+
+private:
+    friend std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec);
+    explicit ChildProcess(std::intptr_t native) : native_(native) {}
+    std::intptr_t native_;  // pid on Linux, process HANDLE on Windows
+    std::optional<std::int32_t> ended_with_;
+};
+
+// Starts the program; the OS's text when it cannot be started.
+std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec);
+
+struct CapturedOutput {
+    std::string standard_output;
+    std::string standard_error;
+    std::int32_t exit_code = 0;
+};
+
+// Runs a short-lived program in the current folder, capturing both output
+// streams, and waits for it to end.
+std::expected<CapturedOutput, std::string> run_captured(const std::string& program,
+                                                        const std::vector<std::string>& arguments);

@@ -1,0 +1,228 @@
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "core/os_error.h"
+#include "platform/windows/utf16.h"
+
+namespace {
+
+std::string last_error_text() {
+    return os_error_text(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+}
+
+HANDLE as_handle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
+
+// One argument in the form the C runtime's command-line parser reads back
+// unchanged: quoted when it is empty or holds blanks or quotes; backslashes
+// doubled only where they precede a quote.
+void append_quoted(std::wstring& line, const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += argument;
+        return;
+    }
+    line += L'"';
+    for (auto it = argument.begin();; ++it) {
+        std::size_t backslashes = 0;
+        while (it != argument.end() && *it == L'\\') {
+            ++it;
+            ++backslashes;
+        }
+        if (it == argument.end()) {
+            line.append(backslashes * 2, L'\\');
+            break;
+        }
+        if (*it == L'"') {
+            line.append(backslashes * 2 + 1, L'\\');
+        } else {
+            line.append(backslashes, L'\\');
+        }
+        line += *it;
+    }
+    line += L'"';
+}
+
+std::wstring command_line(const std::string& program, const std::vector<std::string>& arguments) {
+    std::wstring line;
+    append_quoted(line, widen(program));
+    for (const auto& argument : arguments) {
+        line += L' ';
+        append_quoted(line, widen(argument));
+    }
+    return line;
+}
+
+// Starts the program with exactly the given handles inherited (a handle list),
+// so no other handle of the launcher reaches the child.
+std::expected<PROCESS_INFORMATION, std::string> create_process(const std::string& program,
+                                                               const std::vector<std::string>& arguments,
+                                                               const wchar_t* working_dir, HANDLE input,
+                                                               HANDLE output, HANDLE error) {
+    std::vector<HANDLE> inherited;
+    for (HANDLE handle : {input, output, error}) {
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE) continue;
+        // The same handle twice in the list makes CreateProcessW refuse it.
+        if (std::find(inherited.begin(), inherited.end(), handle) != inherited.end()) continue;
+        if (SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) inherited.push_back(handle);
+    }
+
+    SIZE_T attribute_size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &attribute_size);
+    std::vector<unsigned char> attribute_buffer(attribute_size);
+    auto attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attribute_buffer.data());
+    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &attribute_size)) {
+        return std::unexpected(last_error_text());
+    }
+    bool listed = inherited.empty() ||
+                  UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                            inherited.size() * sizeof(HANDLE), nullptr, nullptr);
+    if (!listed) {
+        std::string text = last_error_text();
+        DeleteProcThreadAttributeList(attributes);
+        return std::unexpected(text);
+    }
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = input;
+    startup.StartupInfo.hStdOutput = output;
+    startup.StartupInfo.hStdError = error;
+    startup.lpAttributeList = attributes;
+
+    std::wstring line = command_line(program, arguments);
+    PROCESS_INFORMATION info{};
+    // No application name: a bare program name is looked up on the search path.
+    BOOL created = CreateProcessW(nullptr, line.data(), nullptr, nullptr, !inherited.empty(),
+                                  EXTENDED_STARTUPINFO_PRESENT, nullptr, working_dir, &startup.StartupInfo, &info);
+    std::string text = created ? std::string() : last_error_text();
+    DeleteProcThreadAttributeList(attributes);
+    if (!created) return std::unexpected(text);
+    CloseHandle(info.hThread);
+    return info;
+}
+
+void read_all(HANDLE pipe, std::string& sink) {
+    char buffer[8192];
+    DWORD n = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) sink.append(buffer, n);
+}
+
+struct PipePair {
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    ~PipePair() {
+        if (read_end != nullptr) CloseHandle(read_end);
+        if (write_end != nullptr) CloseHandle(write_end);
+    }
+};
+
+}  // namespace
+
+std::expected<OutputFile, std::error_code> OutputFile::create(const std::filesystem::path& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::unexpected(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+    }
+    return OutputFile(reinterpret_cast<std::intptr_t>(file));
+}
+
+std::expected<OutputFile, std::error_code> OutputFile::duplicate() const {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), as_handle(native_), GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        return std::unexpected(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+    }
+    return OutputFile(reinterpret_cast<std::intptr_t>(copy));
+}
+
+OutputFile::~OutputFile() {
+    if (native_ != -1) CloseHandle(as_handle(native_));
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept : native_(other.native_) { other.native_ = -1; }
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        if (native_ != -1) CloseHandle(as_handle(native_));
+        native_ = other.native_;
+        other.native_ = -1;
+    }
+    return *this;
+}
+
+// Closing the process handle releases the child; it keeps running.
+ChildProcess::~ChildProcess() {
+    if (native_ != -1) CloseHandle(as_handle(native_));
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : native_(other.native_), ended_with_(other.ended_with_) {
+    other.native_ = -1;
+}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        if (native_ != -1) CloseHandle(as_handle(native_));
+        native_ = other.native_;
+        ended_with_ = other.ended_with_;
+        other.native_ = -1;
+    }
+    return *this;
+}
+
+std::expected<std::optional<std::int32_t>, std::string> ChildProcess::exit_code() {
+    if (ended_with_) return ended_with_;
+    // Waiting with a zero time-out tells "running" apart from an exit code that
+    // happens to equal STILL_ACTIVE.
+    DWORD state = WaitForSingleObject(as_handle(native_), 0);
+    if (state == WAIT_TIMEOUT) return std::optional<std::int32_t>{};
+    if (state != WAIT_OBJECT_0) return std::unexpected(last_error_text());
+    DWORD code = 0;
+    if (!GetExitCodeProcess(as_handle(native_), &code)) return std::unexpected(last_error_text());
+    ended_with_ = static_cast<std::int32_t>(code);
+    return ended_with_;
+}
+
+std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec) {
+    HANDLE output = spec.standard_output ? as_handle(spec.standard_output->native()) : GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE error = spec.standard_error ? as_handle(spec.standard_error->native()) : GetStdHandle(STD_ERROR_HANDLE);
+    std::wstring dir = spec.working_dir.wstring();
+    auto info = create_process(spec.program, spec.arguments, dir.empty() ? nullptr : dir.c_str(),
+                               GetStdHandle(STD_INPUT_HANDLE), output, error);
+    if (!info) return std::unexpected(info.error());
+    return ChildProcess(reinterpret_cast<std::intptr_t>(info->hProcess));
+}
+
+std::expected<CapturedOutput, std::string> run_captured(const std::string& program,
+                                                        const std::vector<std::string>& arguments) {
+    PipePair out;
+    PipePair err;
+    if (!CreatePipe(&out.read_end, &out.write_end, nullptr, 0)) return std::unexpected(last_error_text());
+    if (!CreatePipe(&err.read_end, &err.write_end, nullptr, 0)) return std::unexpected(last_error_text());
+
+    auto info = create_process(program, arguments, nullptr, GetStdHandle(STD_INPUT_HANDLE), out.write_end,
+                               err.write_end);
+    if (!info) return std::unexpected(info.error());
+    // Our write ends must go, or the reads never see the end.
+    CloseHandle(out.write_end);
+    out.write_end = nullptr;
+    CloseHandle(err.write_end);
+    err.write_end = nullptr;
+
+    CapturedOutput captured;
+    std::thread error_reader([&] { read_all(err.read_end, captured.standard_error); });
+    read_all(out.read_end, captured.standard_output);
+    error_reader.join();
+
+    WaitForSingleObject(info->hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(info->hProcess, &code);
+    CloseHandle(info->hProcess);
+    captured.exit_code = static_cast<std::int32_t>(code);
+    return captured;
+}

@@ -1,0 +1,43 @@
+#include "ui/test_probe.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "ui/item_hooks.h"
+
+void write_test_probe(const LauncherApp& app) {
+    const std::vector<SeenWidget> widgets = take_seen_widgets();
+    const char* target = std::getenv("KORVANE_TEST_STATE_FILE");
+    if (target == nullptr || *target == '\0') return;
+    nlohmann::json state = {
+        {"status", app.status},
+        {"busy", app.busy},
+        {"progress", app.progress},
+        {"signed_in", app.session ? app.session->name : ""},
+        {"has_stored_token", app.has_stored_token},
+        {"show_settings", app.show_settings},
+        {"show_details", app.show_details},
+        {"device_code", app.device_code ? app.device_code->user_code : ""},
+        {"log_lines", app.log_lines},
+    };
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& widget : widgets)
+        items.push_back({{"label", widget.label},
+                         {"x", widget.x},
+                         {"y", widget.y},
+                         {"w", widget.width},
+                         {"h", widget.height},
+                         {"disabled", widget.disabled}});
+    state["widgets"] = std::move(items);
+
+    // Replaced whole, so a reader never sees half a frame.
+    const std::filesystem::path path(target);
+    auto temporary = path;
+    temporary += ".tmp";
+    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << state.dump();
+    std::error_code ignored;
+    std::filesystem::rename(temporary, path, ignored);
+}

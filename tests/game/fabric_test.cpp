@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "event_record.h"
+#include "game/fabric.h"
+#include "game/mods.h"
+#include "game_fake_services.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+TEST(MergeClasspath, AppendsOnlyPathsNotYetPresent) {
+    ClasspathList classpath{"/g/libraries/a/x.jar", "/g/versions/26.1/26.1.jar"};
+    merge_classpath(classpath, {"/g/libraries\\a\\x.jar", "/g/libraries/b.jar", "/g//libraries/./b.jar",
+                                "/g/libraries/a/x2.jar", "/g/versions/26.1/26.1.jar"});
+    EXPECT_EQ(classpath, (ClasspathList{"/g/libraries/a/x.jar", "/g/versions/26.1/26.1.jar", "/g/libraries/b.jar",
+                                        "/g/libraries/a/x2.jar"}));
+}
+
+TEST(ChooseMainClass, ProfileFirstThenVersion) {
+    json version = {{"mainClass", "net.minecraft.client.main.Main"}};
+    EXPECT_EQ(*choose_main_class({{"mainClass", "Knot"}}, version), "Knot");
+    EXPECT_EQ(*choose_main_class({{"mainClass", 3}}, version), "net.minecraft.client.main.Main");
+    EXPECT_EQ(choose_main_class(json::object(), json::array()).error(), "keine mainClass gefunden");
+}
+
+class FabricStage : public testing::Test {
+protected:
+    TempDir dir;
+    GameFakeServices services;
+    HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
+    std::pair<EventSender, EventReceiver> channel = make_event_channel();
+    fs::path libraries = dir.path() / "libraries";
+    fs::path natives = dir.path() / "natives";
+};
+
+TEST_F(FabricStage, ProfileWithoutLibrariesStillSuppliesItsMainClass) {
+    services.serve("/fabric/v2/versions/loader/26.1/0.19.3/profile/json", R"({"mainClass":"Knot"})");
+    ClasspathList classpath{libraries / "a.jar"};
+    auto setup = install_fabric(client, services.base() + "/fabric/v2", libraries, natives, json::object(), classpath);
+    ASSERT_TRUE(setup) << setup.error();
+    EXPECT_EQ(setup->main_class, "Knot");
+    EXPECT_EQ(classpath, ClasspathList{libraries / "a.jar"});
+}
+
+TEST_F(FabricStage, ProfileFetchFailureCarriesTheRequestText) {
+    ClasspathList classpath;
+    const std::string meta = services.base() + "/fabric/v2";
+    auto setup = install_fabric(client, meta, libraries, natives, json::object(), classpath);
+    ASSERT_FALSE(setup);
+    EXPECT_EQ(setup.error(), meta + "/versions/loader/26.1/0.19.3/profile/json -> HTTP 404 Not Found");
+}
+
+TEST_F(FabricStage, ModsAreCopiedFromEverySourceInOrder) {
+    fs::path first = dir.path() / "exe/mods";
+    fs::path second = dir.path() / "exe/resources/mods";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    std::ofstream(first / "shared.jar") << "first";
+    std::ofstream(first / "UPPER.JAR") << "x";
+    std::ofstream(first / "notes.txt") << "x";
+    std::ofstream(first / ".jar") << "x";
+    std::ofstream(second / "shared.jar") << "second";
+    fs::path game_dir = dir.path() / "game";
+    fs::create_directories(game_dir / "mods");
+    std::ofstream(game_dir / "mods" / FABRIC_API_FILE) << "installed";
+    std::ofstream(game_dir / "mods" / "players-own.jar") << "kept";
+
+    auto result = install_mods(client, game_dir, services.base() + "/api.jar",
+                               {first, second, dir.path() / "missing", first / "notes.txt"}, channel.first);
+
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(describe_all(drain_all(channel.second)),
+              (std::vector<std::string>{"Status: Fabric API installieren …", "Log: Mod installiert: shared.jar",
+                                        "Log: Mod installiert: shared.jar"}));
+    std::ifstream copied(game_dir / "mods/shared.jar");
+    std::string content;
+    copied >> content;
+    EXPECT_EQ(content, "second");
+    EXPECT_TRUE(fs::exists(game_dir / "mods/players-own.jar"));
+    EXPECT_FALSE(fs::exists(game_dir / "mods/UPPER.JAR"));
+    EXPECT_TRUE(services.requested_paths().empty());
+}
+
+TEST_F(FabricStage, FabricApiIsDownloadedWhenMissing) {
+    services.serve("/modrinth/fabric-api-0.153.0+26.1.2.jar", "api");
+    auto result = install_mods(client, dir.path() / "game",
+                               services.base() + "/modrinth/fabric-api-0.153.0%2B26.1.2.jar", {}, channel.first);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "game/mods/fabric-api-0.153.0+26.1.2.jar"));
+}
+
+TEST(ModSourceFolders, ExecutableFolderFirstThenWorkingDirectory) {
+    EXPECT_EQ(mod_source_folders(fs::path("/opt/korvane/korvaneclient")),
+              (std::vector<fs::path>{"/opt/korvane/mods", "/opt/korvane/resources/mods", "resources/mods"}));
+    EXPECT_EQ(mod_source_folders(std::nullopt), std::vector<fs::path>{"resources/mods"});
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "event_record.h"
+#include "fixtures_game.h"
+#include "fixtures_java.h"
+#include "game/game_worker.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class InstallPipeline : public testing::Test {
+protected:
+    GameFixture fixture_with(std::vector<std::string> game_arguments) {
+        GameFixtureOptions options;
+        options.loader_jar = fake_game_jar();
+        options.extra_game_arguments = std::move(game_arguments);
+        return build_game_fixture(services.base(), options);
+    }
+    // One whole worker run; the events it sent, Finished included.
+    Lines run(Settings settings) {
+        auto [sender, receiver] = make_event_channel();
+        game_worker(Session{"uuid-1", "Steve", "secret-token"}, settings, sender, [this] { ++redraws; },
+                    services.targets(game_dir));
+        return describe_all(drain_all(receiver));
+    }
+    Lines run() { return run(Settings{.ram_gb = 1, .java_path = java25_wrapper().string()}); }
+    Lines report() {
+        std::ifstream in(game_dir / FAKE_GAME_REPORT);
+        Lines lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string log_line() { return "Log: Log-Datei: " + (game_dir / "korvaneclient-launch.log").string(); }
+
+    TempDir dir;
+    fs::path game_dir = dir.path() / ".minecraft";
+    GameFakeServices services;
+    int redraws = 0;
+};
+
+TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocuments) {
+    fixture_with({"--exitCode", "0"}).publish(services);
+
+    const Lines expected{"Log: Java erkannt: Version 25",
+                         "Status: Versions-Manifest laden …",
+                         "Progress: 0.05",
+                         "Status: Client-JAR laden …",
+                         "Progress: 0.15",
+                         "Status: Bibliotheken laden …",
+                         "Progress: 0.35",
+                         "Status: Assets laden …",
+                         "Progress: 0.35",
+                         "Progress: 0.9",
+                         "Status: Fabric einrichten …",
+                         "Status: Fabric API installieren …",
+                         "Status: Starte Minecraft 26.1 …",
+                         "Progress: 1",
+                         log_line(),
+                         "Log: java (6 JVM- / 22 Spiel-Argumente) → KorvaneFakeGame",
+                         "GameStarted",
+                         "Finished"};
+    EXPECT_EQ(run(), expected);
+    EXPECT_EQ(redraws, 1);
+
+    const fs::path libraries = game_dir / "libraries";
+    const fs::path natives = game_dir / "versions/26.1/natives";
+    const std::string classpath =
+        (libraries / "com/example/alpha/1.0/alpha-1.0.jar").string() + ":" +
+        (libraries / "org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar").string() + ":" +
+        (game_dir / "versions/26.1/26.1.jar").string() + ":" +
+        (libraries / "net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar").string() + ":" +
+        (libraries / "org/ow2/asm/asm/9.9/asm-9.9.jar").string();
+    Lines game_report = report();
+    ASSERT_GE(game_report.size(), 3u);
+    EXPECT_EQ(game_report[0], "classpath=" + classpath);
+    EXPECT_EQ(game_report[1], "library_path=" + natives.string());
+    EXPECT_EQ(game_report[2], "host=linux");
+    Lines game_arguments(game_report.begin() + 3, game_report.end());
+    EXPECT_EQ(game_arguments,
+              (Lines{"arg:--username", "arg:Steve", "arg:--version", "arg:26.1", "arg:--gameDir",
+                     "arg:" + game_dir.string(), "arg:--assetsDir", "arg:" + (game_dir / "assets").string(),
+                     "arg:--assetIndex", "arg:29", "arg:--uuid", "arg:uuid-1", "arg:--accessToken",
+                     "arg:secret-token", "arg:--xuid", "arg:", "arg:--userType", "arg:msa", "arg:--versionType",
+                     "arg:release", "arg:--exitCode", "arg:0"}));
+
+    Lines extracted;
+    for (const auto& entry : fs::directory_iterator(natives)) extracted.push_back(entry.path().filename().string());
+    EXPECT_EQ(extracted, Lines{FIXTURE_NATIVE_FILE});
+    EXPECT_TRUE(fs::is_regular_file(game_dir / "mods/fabric-api-0.153.0+26.1.2.jar"));
+    EXPECT_EQ(services.server().count(FAKE_FABRIC_API_PATH), 1u);
+    Lines paths = services.requested_paths();
+    EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
+                            [](const std::string& p) { return p.find("osx") != std::string::npos ||
+                                                              p.find("natives-windows") != std::string::npos; }),
+              0);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/maven/com/example/alpha/1.0/alpha-1.0.jar"), 0)
+        << "the Fabric copy of a game library is already in place";
+
+    services.server().clear_requests();
+    EXPECT_EQ(run(), expected);
+    EXPECT_EQ(services.requested_paths(), (Lines{FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH, FIXTURE_PROFILE_PATH}));
+}
+
+TEST_F(InstallPipeline, GameThatDiesAtOnceEndsWithItsLogTailThenError) {
+    fixture_with({"--exitCode", "1", "--lines", "100"}).publish(services);
+    Lines events = run();
+    ASSERT_GE(events.size(), 62u);
+    const auto tail_start = events.end() - 62;
+    EXPECT_EQ(*(tail_start - 1), "Log: java (6 JVM- / 24 Spiel-Argumente) → KorvaneFakeGame");
+    EXPECT_EQ(*tail_start, "Log: game line 42");
+    EXPECT_EQ(*(events.end() - 3), "Log: game stderr");
+    EXPECT_EQ(*(events.end() - 2), "Error: Minecraft wurde sofort beendet (Exit-Code 1). Details im Log: " +
+                                        (game_dir / "korvaneclient-launch.log").string());
+    EXPECT_EQ(events.back(), "Finished");
+}
+
+TEST_F(InstallPipeline, MissingJavaEndsTheRunBeforeAnyRequest) {
+    fixture_with({}).publish(services);
+    const std::string java = (dir.path() / "no-java").string();
+    EXPECT_EQ(run(Settings{.java_path = java}),
+              (Lines{"Error: Java wurde nicht gefunden ('" + java +
+                         "'). Bitte JDK 25 installieren (z. B. von https://adoptium.net) und den Pfad ggf. in den "
+                         "Einstellungen setzen.",
+                     "Finished"}));
+    EXPECT_TRUE(services.requested_paths().empty());
+    EXPECT_EQ(redraws, 1);
+}
+
+TEST_F(InstallPipeline, VersionWithoutClientAddressFailsAfterItsStatus) {
+    GameFixture fixture = fixture_with({});
+    fixture.version["downloads"]["client"].erase("url");
+    fixture.publish(services);
+    EXPECT_EQ(run(), (Lines{"Log: Java erkannt: Version 25", "Status: Versions-Manifest laden …", "Progress: 0.05",
+                            "Status: Client-JAR laden …", "Error: Client-JAR-URL fehlt", "Finished"}));
+}
+
+}  // namespace

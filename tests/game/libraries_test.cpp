@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "fixtures_zip.h"
+#include "game/libraries.h"
+#include "game/natives.h"
+#include "game_fake_services.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+TEST(MavenPath, LaysOutGroupArtifactAndVersion) {
+    EXPECT_EQ(maven_path("a.b.c:d:1.0"), "a/b/c/d/1.0/d-1.0.jar");
+    EXPECT_EQ(maven_path("net.fabricmc:fabric-loader:0.19.3:natives-windows"),
+              "net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar");
+    EXPECT_EQ(maven_path("g:a"), "g/a//a-.jar");
+}
+
+class InstallLibraries : public testing::Test {
+protected:
+    std::string url(const std::string& path) const { return services.base() + path; }
+    json artifact(const std::string& name, const std::string& path, const std::string& file_url) const {
+        return {{"name", name}, {"downloads", {{"artifact", {{"path", path}, {"url", file_url}}}}}};
+    }
+
+    TempDir dir;
+    fs::path libraries = dir.path() / "libraries";
+    fs::path natives = dir.path() / "natives";
+    GameFakeServices services;
+    HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
+};
+
+TEST_F(InstallLibraries, JudgesEntriesForTheGivenSystemAndKeepsInputOrder) {
+    services.serve("/lib/plain.jar", "plain");
+    services.serve("/lib/natives-windows.jar",
+                   zip_archive({{"windows/", ""},
+                                {"windows/x64/deep/lwjgl.dll", "dll"},
+                                {"META-INF/MANIFEST.MF", "manifest"},
+                                {"META-INF/signed.dll", "not a native"},
+                                {"other/lwjgl.dll", "later wins"}}));
+    services.serve("/maven/a/b/c/d/1.0/d-1.0.jar", "maven");
+    services.serve("/maven/g/fallback/2/fallback-2.jar", "fallback");
+    json list = json::array({
+        "not an object",
+        artifact("x:plain:1", "x/plain.jar", url("/lib/plain.jar")),
+        artifact("org.lwjgl:lwjgl:3:natives-windows", "org/lwjgl-natives-windows.jar", url("/lib/natives-windows.jar")),
+        artifact("org.lwjgl:lwjgl:3:natives-linux", "org/lwjgl-natives-linux.jar", url("/lib/never")),
+        artifact("org.lwjgl:lwjgl:3:natives-windows-arm64", "org/arm.jar", url("/lib/never")),
+        {{"name", "x:mac:1"}, {"rules", {{{"action", "allow"}, {"os", {{"name", "osx"}}}}}}, {"url", url("/never")}},
+        {{"name", "a.b.c:d:1.0"}, {"url", url("/maven//")}},
+        {{"name", "g:fallback:2"}, {"url", url("/maven")}, {"downloads", {{"artifact", {{"path", "p.jar"}, {"url", ""}}}}}},
+        {{"name", "g:no-repository:2"}, {"downloads", {{"artifact", {{"path", "q.jar"}, {"url", ""}}}}}},
+        artifact("x:plain:1", "x/plain.jar", url("/lib/plain.jar")),
+    });
+
+    auto classpath = install_libraries(client, &list, libraries, natives, "windows");
+
+    ASSERT_TRUE(classpath) << classpath.error();
+    EXPECT_EQ(*classpath, (ClasspathList{libraries / "x/plain.jar", libraries / "org/lwjgl-natives-windows.jar",
+                                         libraries / "a/b/c/d/1.0/d-1.0.jar",
+                                         libraries / "g/fallback/2/fallback-2.jar", libraries / "x/plain.jar"}));
+    EXPECT_EQ(services.requested_paths(), (std::vector<std::string>{"/lib/plain.jar", "/lib/natives-windows.jar",
+                                                     "/maven/a/b/c/d/1.0/d-1.0.jar", "/maven/g/fallback/2/fallback-2.jar"}));
+    std::vector<std::string> extracted;
+    for (const auto& entry : fs::directory_iterator(natives)) extracted.push_back(entry.path().filename().string());
+    EXPECT_EQ(extracted, std::vector<std::string>{"lwjgl.dll"});
+}
+
+TEST_F(InstallLibraries, NativesJarFlattensMembersAndSkipsMetaInfAndFolders) {
+    fs::path jar = dir.path() / "natives-linux.jar";
+    std::ofstream(jar, std::ios::binary) << zip_archive({{"linux/", ""},
+                                                         {"linux/x64/org/liblwjgl.so", "first"},
+                                                         {"META-INF/MANIFEST.MF", "m"},
+                                                         {"META-INFO.so", "not meta-inf"},
+                                                         {"..\\..\\escape.so", "flattened"},
+                                                         {"a/..", "no file name"},
+                                                         {"other/liblwjgl.so", "second"}});
+    extract_natives(jar, natives);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(natives)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"escape.so", "liblwjgl.so"}));
+    std::ifstream in(natives / "liblwjgl.so");
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "second");
+    EXPECT_FALSE(fs::exists(dir.path() / "escape.so"));
+}
+
+TEST_F(InstallLibraries, DamagedNativesJarStaysOnTheClasspath) {
+    services.serve("/lib/broken-natives-linux.jar", "this is not a zip archive");
+    json list = json::array({artifact("x:n:1:natives-linux", "n/broken-natives-linux.jar", url("/lib/broken-natives-linux.jar"))});
+    auto classpath = install_libraries(client, &list, libraries, natives, "linux");
+    ASSERT_TRUE(classpath) << classpath.error();
+    EXPECT_EQ(*classpath, ClasspathList{libraries / "n/broken-natives-linux.jar"});
+}
+
+TEST_F(InstallLibraries, PathsThatWouldLeaveTheLibrariesFolderAreNeverWritten) {
+    services.serve("/evil.jar", "evil");
+    json list = json::array({
+        artifact("x:a:1", "../../evil.jar", url("/evil.jar")),
+        artifact("x:b:1", "/tmp/evil.jar", url("/evil.jar")),
+        artifact("x:c:1", "C:\\evil.jar", url("/evil.jar")),
+        artifact("x:d:1", "ok/..\\..\\evil.jar", url("/evil.jar")),
+        {{"name", "..:x:1"}, {"url", url("/maven")}},
+        {{"name", "g:x:../../../1"}, {"url", url("/maven")}},
+    });
+    auto classpath = install_libraries(client, &list, libraries, natives, "linux");
+    ASSERT_TRUE(classpath) << classpath.error();
+    EXPECT_TRUE(classpath->empty());
+    EXPECT_TRUE(services.requested_paths().empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "evil.jar"));
+}
+
+TEST_F(InstallLibraries, FirstFailedDownloadEndsTheCall) {
+    json list = json::array({{{"name", "g:missing:1"}, {"url", url("/maven")}}, artifact("x:p:1", "p.jar", url("/p.jar"))});
+    auto classpath = install_libraries(client, &list, libraries, natives, "linux");
+    ASSERT_FALSE(classpath);
+    EXPECT_EQ(classpath.error(),
+              "Download fehlgeschlagen: " + url("/maven/g/missing/1/missing-1.jar") + " (HTTP 404 Not Found)");
+    EXPECT_EQ(services.requested_paths().size(), 1u);
+    json not_a_list = json::object();
+    EXPECT_TRUE(install_libraries(client, &not_a_list, libraries, natives)->empty());
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/process.h"
+#include "shell_script.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int32_t wait_for_exit(ChildProcess& child) {
+    for (;;) {
+        auto code = child.exit_code();
+        if (!code) ADD_FAILURE() << code.error();
+        if (!code || *code) return code ? **code : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TEST(RunCaptured, PassesEachArgumentUnchangedWithoutAShell) {
+    auto output = run_captured("printf", {"%s|", "a b", "", "$(id)", "\"q\" \\", "*"});
+    ASSERT_TRUE(output) << output.error();
+    EXPECT_EQ(output->standard_output, "a b||$(id)|\"q\" \\|*|");
+    EXPECT_EQ(output->exit_code, 0);
+}
+
+TEST(RunCaptured, KeepsTheStreamsApartAndReportsTheExitCode) {
+    auto output = run_captured("/bin/sh", {"-c", "echo out; echo err >&2; exit 7"});
+    ASSERT_TRUE(output) << output.error();
+    EXPECT_EQ(output->standard_output, "out\n");
+    EXPECT_EQ(output->standard_error, "err\n");
+    EXPECT_EQ(output->exit_code, 7);
+    EXPECT_FALSE(run_captured("korvane-no-such-program", {}));
+}
+
+TEST(RunCaptured, ChildSeesOnlyTheStandardStreams) {
+    TempDir dir;
+    std::ofstream(dir.path() / "open").close();
+    // stdio opens without close-on-exec: a descriptor the child must not inherit.
+    std::FILE* leaky = std::fopen((dir.path() / "open").c_str(), "r");
+    ASSERT_NE(leaky, nullptr);
+    auto output = run_captured("/bin/sh", {"-c", "ls /proc/$$/fd"});
+    std::fclose(leaky);
+    ASSERT_TRUE(output) << output.error();
+    EXPECT_EQ(output->standard_output, "0\n1\n2\n");
+}
+
+TEST(StartProcess, WritesBothStreamsIntoTheFileFromTheWorkingFolder) {
+    TempDir dir;
+    auto out = OutputFile::create(dir.path() / "log");
+    ASSERT_TRUE(out);
+    auto err = out->duplicate();
+    ASSERT_TRUE(err);
+    auto child = start_process({"sh", {"-c", "pwd; echo err >&2; exit 5"}, dir.path(), &*out, &*err});
+    ASSERT_TRUE(child) << child.error();
+    EXPECT_EQ(wait_for_exit(*child), 5);
+    EXPECT_EQ(*child->exit_code(), 5);  // asking again after the end gives the same answer
+    std::ifstream in(dir.path() / "log");
+    std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(log, dir.path().string() + "\nerr\n");
+}
+
+TEST(StartProcess, RelativeProgramPathIsTakenFromTheLaunchersFolder) {
+    TempDir dir;
+    // Deeper than the test's own folder, so the relative path cannot reach the
+    // script from there by climbing to the root.
+    fs::path elsewhere = dir.path() / "1/2/3/4/5/6/7/8/9/10/11/12";
+    fs::create_directories(elsewhere);
+    fs::path program = fs::relative(write_shell_script(dir.path(), "tool", "exit 4"), fs::current_path());
+    ASSERT_NE(program.string().find('/'), std::string::npos);
+    auto child = start_process({program.string(), {}, elsewhere, nullptr, nullptr});
+    ASSERT_TRUE(child) << child.error();
+    EXPECT_EQ(wait_for_exit(*child), 4);
+}
+
+TEST(StartProcess, DeathBySignalReadsAs128PlusTheSignal) {
+    auto child = start_process({"sh", {"-c", "kill -9 $$"}, {}, nullptr, nullptr});
+    ASSERT_TRUE(child) << child.error();
+    EXPECT_EQ(wait_for_exit(*child), 137);
+    EXPECT_FALSE(start_process({"/no/such/program", {}, {}, nullptr, nullptr}));
+    EXPECT_FALSE(start_process({"sh", {}, "/no/such/folder", nullptr, nullptr}));
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+#include <sstream>
+
+#include "auth/stored_token.h"
+#include "fixtures_java.h"
+#include "journey_world.h"
+#include "program_under_test.h"
+#include "shell_script.h"
+#include "temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string PLAY = "▶  Spielen (26.1)";
+const std::string SIGN_IN = "Mit Microsoft anmelden";
+const std::string GAME_RUNNING = "Minecraft läuft — viel Spaß! 🎮";
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+bool signed_in(const json& state) { return state.value("signed_in", "") == JOURNEY_PLAYER && !state.value("busy", true); }
+
+// One player's machine: a home folder, "java" on PATH (a Java 25 wrapper
+// around the installed JVM that also notes each game command line), a
+// browser, and the fake internet. The screenshots and logs of every step stay
+// in the build folder.
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        steps = std::filesystem::path(KORVANE_JOURNEY_OUTPUT) / test->name();
+        std::filesystem::remove_all(steps);
+        std::filesystem::create_directories(steps);
+        home = sandbox.path() / "home";
+        std::filesystem::create_directories(home);
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("KORVANE_MS_MODE");
+        unsetenv("KORVANE_MS_CLIENT_ID");
+        unsetenv("KORVANE_UPDATE_FEED");
+        setenv("KORVANE_TEST_SERVICE_BASE", world.base().c_str(), 1);
+
+        const auto bin = sandbox.path() / "bin";
+        std::filesystem::create_directories(bin);
+        write_shell_script(bin, "java",
+                           "if [ \"$1\" != -version ]; then printf '%s\\n' \"$@\" > '" +
+                               (steps / "game-command.txt").string() + "'; fi\nexec '" +
+                               java25_wrapper().string() + "' \"$@\"");
+        setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
+        // The device-code page needs no browser here: the fake confirms by itself.
+        setenv("BROWSER", write_shell_script(bin, "browser", "echo \"$1\" >> '" + (steps / "opened.txt").string() + "'").c_str(), 1);
+    }
+
+    std::filesystem::path game_dir() const { return home / ".minecraft"; }
+    std::filesystem::path settings_file() const { return home / ".config" / "KorvaneClient" / "settings.json"; }
+
+    // Signs in with the device code on a program showing the start page.
+    void sign_in_with_code(ProgramUnderTest& program) {
+        ASSERT_TRUE(program.click(SIGN_IN));
+        auto shown = program.wait_for([](const json& s) { return s.value("device_code", "") == "JOURNEY1"; });
+        ASSERT_EQ(shown.value("device_code", ""), "JOURNEY1");
+        program.screenshot("device-code");
+        auto state = program.wait_for(signed_in);
+        ASSERT_EQ(state.value("status", ""), "Angemeldet als Steve");
+        program.screenshot("signed-in");
+    }
+
+    void play(ProgramUnderTest& program, const std::string& step) {
+        ASSERT_TRUE(program.click(PLAY));
+        program.wait_for([](const json& s) { return s.value("busy", false); }, std::chrono::seconds(5));
+        program.screenshot(step + "-busy");
+        auto state = program.wait_for([](const json& s) { return !s.value("busy", true); }, std::chrono::seconds(90));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the last frames reach the screen
+        program.screenshot(step);
+        last_state = state;
+    }
+
+    TempDir sandbox;
+    JourneyWorld world;
+    std::filesystem::path home;
+    std::filesystem::path steps;
+    json last_state;
+};
+
+TEST_F(Journey, FirstStartSignsInWithCodeInstallsAndStartsTheGame) {
+    ProgramUnderTest program(steps);
+    auto start = program.wait_for([](const json& s) { return s.value("status", "") == "Nicht angemeldet"; });
+    EXPECT_EQ(start.value("signed_in", "x"), "");
+    program.screenshot("start");
+
+    sign_in_with_code(program);
+    play(program, "game-started");
+    EXPECT_EQ(last_state.value("status", ""), GAME_RUNNING);
+
+    // The installation as laid down, with the launch log of the game.
+    EXPECT_TRUE(std::filesystem::is_regular_file(game_dir() / "versions" / "26.1" / "26.1.jar"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(game_dir() / "versions" / "26.1" / "natives" / FIXTURE_NATIVE_FILE));
+    EXPECT_TRUE(std::filesystem::is_regular_file(game_dir() / "mods" / "fabric-api-0.153.0+26.1.2.jar"));
+    EXPECT_TRUE(std::filesystem::is_directory(game_dir() / "assets" / "objects"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(game_dir() / "korvaneclient-launch.log"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(game_dir() / FAKE_GAME_REPORT));
+    const auto log = last_state.value("log_lines", json::array());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "Java erkannt: Version 25");
+    // Nothing was changed on the settings page, so nothing was written.
+    EXPECT_FALSE(std::filesystem::exists(settings_file()));
+    EXPECT_EQ(program.close(), 0);
+}
+
+TEST_F(Journey, SecondStartSignsInFromTheKeyringAndFetchesOnlyTheDocuments) {
+    {
+        ProgramUnderTest first(steps / "first-start");
+        sign_in_with_code(first);
+        play(first, "game-started");
+        ASSERT_EQ(last_state.value("status", ""), GAME_RUNNING);
+        ASSERT_EQ(first.close(), 0);
+    }
+    ProgramUnderTest program(steps);
+    auto state = program.wait_for([](const json& s) { return s.value("has_stored_token", false); });
+    ASSERT_TRUE(state.value("has_stored_token", false));
+    program.screenshot("start-with-token");
+    ASSERT_TRUE(program.click("Automatisch anmelden"));
+    state = program.wait_for(signed_in);
+    ASSERT_EQ(state.value("status", ""), "Angemeldet als Steve");
+
+    world.clear_requests();
+    play(program, "game-started-again");
+    EXPECT_EQ(last_state.value("status", ""), GAME_RUNNING);
+    EXPECT_EQ(world.requested_paths(),
+              (std::vector<std::string>{"/piston-meta.mojang.com/mc/game/version_manifest_v2.json",
+                                        FIXTURE_VERSION_PATH,
+                                        "/meta.fabricmc.net/v2/versions/loader/26.1/0.19.3/profile/json"}));
+    EXPECT_EQ(program.close(), 0);
+}
+
+TEST_F(Journey, BrowserSignInShowsTheSuccessPageInChromium) {
+    setenv("KORVANE_MS_MODE", "aad", 1);
+    const auto dom = steps / "browser-page.html";
+    const auto profile = sandbox.path() / "chromium-profile";
+    setenv("BROWSER",
+           write_shell_script(sandbox.path() / "bin", "chromium-browser",
+                              "exec chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+                              " --disable-background-networking --disable-component-update --disable-sync"
+                              " --user-data-dir='" + profile.string() + "' --dump-dom \"$1\" > '" + dom.string() +
+                                  "' 2>'" + (steps / "chromium.log").string() + "'")
+               .c_str(),
+           1);
+    ProgramUnderTest program(steps);
+    program.screenshot("start-aad");
+    ASSERT_TRUE(program.click(SIGN_IN));
+    auto state = program.wait_for(signed_in, std::chrono::seconds(90));
+    program.screenshot("signed-in");
+    EXPECT_EQ(state.value("status", ""), "Angemeldet als Steve");
+    // Chromium may still be writing the page when the sign-in completes.
+    for (int i = 0; i < 100 && read_text(dom).find("</html>") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string page = read_text(dom);
+    EXPECT_NE(page.find("Erfolgreich angemeldet ✅"), std::string::npos) << page;
+    EXPECT_NE(page.find("Du kannst dieses Fenster schließen und zum KorvaneClient-Launcher zurückkehren."),
+              std::string::npos);
+    EXPECT_EQ(program.close(), 0);
+}
+
+TEST_F(Journey, FailuresAreShownAndTheNextRunRecovers) {
+    ProgramUnderTest program(steps);
+    sign_in_with_code(program);
+
+    // The file server goes down during the installation.
+    world.set_assets_down(true);
+    play(program, "server-down");
+    const std::string failed = last_state.value("status", "");
+    EXPECT_TRUE(failed.starts_with("Fehler: Download fehlgeschlagen: ")) << failed;
+    EXPECT_NE(failed.find("(HTTP 503 Service Unavailable)"), std::string::npos) << failed;
+    EXPECT_TRUE(last_state.value("show_details", false));
+    world.set_assets_down(false);
+    play(program, "server-back");
+    EXPECT_EQ(last_state.value("status", ""), GAME_RUNNING);
+
+    // A game that exits at once: its log tail, then the early-exit text.
+    world.set_game_arguments({"--exitCode", "3", "--lines", "80"});
+    play(program, "game-exits");
+    const std::string exited = last_state.value("status", "");
+    EXPECT_TRUE(exited.starts_with("Fehler: Minecraft wurde sofort beendet (Exit-Code 3). Details im Log: ")) << exited;
+    // The last 60 lines of the launch log: 80 numbered lines, then standard error.
+    const auto log = last_state.value("log_lines", json::array());
+    ASSERT_GE(log.size(), 60u);
+    EXPECT_EQ(log[log.size() - 60], "game line 22");
+    EXPECT_EQ(log[log.size() - 2], "game line 80");
+    EXPECT_EQ(log.back(), "game stderr");
+    EXPECT_TRUE(last_state.value("show_details", false));
+    EXPECT_EQ(program.close(), 0);
+}
+
+TEST_F(Journey, RefusedRefreshForgetsTheStoredToken) {
+    {
+        ProgramUnderTest first(steps / "first-start");
+        sign_in_with_code(first);
+        ASSERT_EQ(first.close(), 0);
+    }
+    ASSERT_TRUE(load_refresh_token().has_value());
+    world.refuse_refresh();
+    ProgramUnderTest program(steps);
+    ASSERT_TRUE(program.click("Automatisch anmelden"));
+    auto state = program.wait_for([](const json& s) { return !s.value("busy", true) && s.value("status", "") != "Nicht angemeldet"; });
+    program.screenshot("refresh-refused");
+    EXPECT_EQ(state.value("status", ""), "Fehler: refresh: Das Token wurde widerrufen.");
+    EXPECT_FALSE(load_refresh_token().has_value());
+    EXPECT_EQ(program.close(), 0);
+}
+
+TEST_F(Journey, SettingsChangesAreSavedAtOnceAndReachTheNextGame) {
+    ProgramUnderTest program(steps);
+    sign_in_with_code(program);
+    ASSERT_TRUE(program.click("  ⚙ Einstellungen  "));
+    program.wait_for([](const json& s) { return s.value("show_settings", false); });
+    ASSERT_TRUE(program.click("RAM", 0.9f));
+    ASSERT_TRUE(program.click("Spiel im Vollbild starten"));
+    program.wait_for([&](const json&) { return read_text(settings_file()).find("\"fullscreen\": true") != std::string::npos; },
+                     std::chrono::seconds(10));
+    program.screenshot("settings-changed");
+    const auto saved = json::parse(read_text(settings_file()));
+    EXPECT_TRUE(saved["fullscreen"].get<bool>());
+    const auto ram = saved["ram_gb"].get<unsigned>();
+    EXPECT_GT(ram, 4u);
+
+    ASSERT_TRUE(program.click("  🏠 Start  "));
+    play(program, "game-started");
+    EXPECT_EQ(last_state.value("status", ""), GAME_RUNNING);
+    const auto command = lines_of(read_text(steps / "game-command.txt"));
+    ASSERT_FALSE(command.empty());
+    EXPECT_NE(std::find(command.begin(), command.end(), "-Xmx" + std::to_string(ram) + "G"), command.end());
+    EXPECT_EQ(command.back(), "--fullscreen");
+    EXPECT_EQ(program.close(), 0);
+}
+
+}  // namespace

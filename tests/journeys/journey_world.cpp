@@ -1,0 +1,105 @@
+#include "journey_world.h"
+
+#include <nlohmann/json.hpp>
+
+#include "fixtures_java.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* MOJANG_MANIFEST = "/piston-meta.mojang.com/mc/game/version_manifest_v2.json";
+constexpr const char* FABRIC_PROFILE = "/meta.fabricmc.net/v2/versions/loader/26.1/0.19.3/profile/json";
+constexpr const char* MODRINTH_FABRIC_API = "/cdn.modrinth.com/data/P7dR8mSH/versions/WC1KT7Yg/fabric-api-0.153.0+26.1.2.jar";
+constexpr const char* ASSET_HOST = "/resources.download.minecraft.net/";
+constexpr const char* FIXTURE_ASSETS = "/resources/";
+constexpr const char* PROFILE = "/api.minecraftservices.com/minecraft/profile";
+constexpr const char* UPDATE_FEED = "/updates.korvaneclient.example/api/v1/updates/stable";
+constexpr const char* AAD_AUTHORIZE = "/login.microsoftonline.com/consumers/oauth2/v2.0/authorize";
+
+const json TOKENS = {{"access_token", "ms-access-token"}, {"refresh_token", "ms-refresh-token"},
+                     {"token_type", "bearer"}, {"expires_in", 3600}};
+
+void answer_json(httplib::Response& response, const json& body, int status = 200) {
+    response.status = status;
+    response.set_content(body.dump(), "application/json");
+}
+
+}  // namespace
+
+JourneyWorld::JourneyWorld() {
+    set_game_arguments({"--exitCode", "0"});
+    serve_sign_in();
+}
+
+void JourneyWorld::set_game_arguments(std::vector<std::string> arguments) {
+    GameFixtureOptions options;
+    options.loader_jar = fake_game_jar();
+    options.extra_game_arguments = std::move(arguments);
+    fixture_ = build_game_fixture(services_.base(), options);
+    serve_game();
+}
+
+// The fixture's own paths stay served; the hosts' real paths are added beside them.
+void JourneyWorld::serve_game() {
+    fixture_.publish(services_);
+    services_.serve(MOJANG_MANIFEST, fixture_.manifest.dump());
+    services_.serve(FABRIC_PROFILE, fixture_.fabric_profile.dump());
+    services_.serve(MODRINTH_FABRIC_API, fixture_.files.at(FAKE_FABRIC_API_PATH));
+    set_assets_down(false);
+    services_.serve(PROFILE, json{{"id", "0f6e5b2ac6c54b4e8a3d1c2b3a4f5e6d"}, {"name", JOURNEY_PLAYER}}.dump());
+    services_.serve(UPDATE_FEED, json{{"launcher", {{"version", "0.3.0"}}}}.dump());
+}
+
+void JourneyWorld::set_assets_down(bool down) {
+    const std::string prefix = FIXTURE_ASSETS;
+    for (const auto& [path, bytes] : fixture_.files) {
+        if (!path.starts_with(prefix)) continue;
+        services_.serve(ASSET_HOST + path.substr(prefix.size()), down ? "" : bytes, down ? 503 : 200);
+    }
+}
+
+void JourneyWorld::serve_sign_in() {
+    auto& http = services_.server().http();
+    const std::string base = services_.base();
+
+    http.Post("/login.live.com/oauth20_connect.srf", [base](const httplib::Request&, httplib::Response& response) {
+        answer_json(response, {{"device_code", "journey-device-code"}, {"user_code", "JOURNEY1"},
+                               {"verification_uri", base + "/www.microsoft.com/link"},
+                               {"interval", 1}, {"expires_in", 120}});
+    });
+    auto token = [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string grant = request.get_param_value("grant_type");
+        if (grant == "urn:ietf:params:oauth:grant-type:device_code") {
+            // Confirmed in the browser after two polls.
+            if (++device_polls_ <= 2) return answer_json(response, {{"error", "authorization_pending"}}, 400);
+            return answer_json(response, TOKENS);
+        }
+        if (grant == "refresh_token" && refuse_refresh_)
+            return answer_json(response, {{"error", "invalid_grant"},
+                                          {"error_description", "Das Token wurde widerrufen."}}, 400);
+        answer_json(response, TOKENS);
+    };
+    http.Post("/login.live.com/oauth20_token.srf", token);
+    http.Post("/login.microsoftonline.com/consumers/oauth2/v2.0/token", token);
+
+    http.Post("/user.auth.xboxlive.com/user/authenticate", [](const httplib::Request&, httplib::Response& response) {
+        answer_json(response, {{"Token", "xbl-token"}, {"DisplayClaims", {{"xui", {{{"uhs", "4242"}}}}}}});
+    });
+    http.Post("/xsts.auth.xboxlive.com/xsts/authorize", [](const httplib::Request&, httplib::Response& response) {
+        answer_json(response, {{"Token", "xsts-token"}, {"DisplayClaims", {{"xui", {{{"uhs", "4242"}}}}}}});
+    });
+    http.Post("/api.minecraftservices.com/authentication/login_with_xbox",
+              [](const httplib::Request&, httplib::Response& response) {
+                  answer_json(response, {{"access_token", "mc-access-token"}});
+              });
+
+    // The identity platform's sign-in page: the player is signed in at once
+    // and the browser is sent back to the launcher's loopback address.
+    services_.set_fallback([](const httplib::Request& request, httplib::Response& response) {
+        if (request.path != AAD_AUTHORIZE) return false;
+        response.set_redirect(request.get_param_value("redirect_uri") + "/?code=journey-code&state=" +
+                              request.get_param_value("state"));
+        return true;
+    });
+}

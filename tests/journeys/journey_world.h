@@ -1,0 +1,41 @@
+#pragma once
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "fixtures_game.h"
+#include "game_fake_services.h"
+
+// Every remote service of the launcher on one fake: the program runs with
+// KORVANE_TEST_SERVICE_BASE set to base(), so https://HOST/PATH arrives here as
+// /HOST/PATH. Microsoft's sign-in endpoints (live and identity platform), Xbox
+// Live, XSTS, the Minecraft services, Mojang, Fabric, Modrinth and the update feed.
+class JourneyWorld {
+public:
+    JourneyWorld();
+
+    std::string base() const { return services_.base(); }
+
+    // Republishes the game with other arguments for the fake game (its exit
+    // code, how many log lines it prints).
+    void set_game_arguments(std::vector<std::string> arguments);
+    // Asset objects answer 503 while down.
+    void set_assets_down(bool down);
+    // The token endpoint refuses refresh tokens with an OAuth error.
+    void refuse_refresh() { refuse_refresh_ = true; }
+
+    // Decoded paths requested since the last clear.
+    std::vector<std::string> requested_paths() const { return services_.requested_paths(); }
+    void clear_requests() { services_.server().clear_requests(); }
+
+private:
+    void serve_game();
+    void serve_sign_in();
+
+    GameFakeServices services_;
+    GameFixture fixture_;
+    std::atomic<int> device_polls_{0};
+    std::atomic<bool> refuse_refresh_{false};
+};
+
+inline constexpr const char* JOURNEY_PLAYER = "Steve";

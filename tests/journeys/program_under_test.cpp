@@ -1,0 +1,108 @@
+#include "program_under_test.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string run_output(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
+    return output;
+}
+
+}  // namespace
+
+ProgramUnderTest::ProgramUnderTest(const std::filesystem::path& folder)
+    : folder_(folder), state_file_(folder / "program-state.json") {
+    std::filesystem::create_directories(folder_);
+    std::filesystem::remove(state_file_);
+    setenv("KORVANE_TEST_STATE_FILE", state_file_.c_str(), 1);
+    log_ = OutputFile::create(folder_ / "program.log").value();
+    auto started = start_process({KORVANE_PROGRAM, {}, folder_, &*log_, &*log_});
+    if (!started) throw std::runtime_error("cannot start the program: " + started.error());
+    child_ = std::move(*started);
+    wait_for([](const nlohmann::json& state) { return !state.empty(); });
+    window_id_ = run_output("xdotool search --name '^KorvaneClient$' | head -n 1");
+    if (window_id_.empty()) throw std::runtime_error("the program opened no window");
+}
+
+ProgramUnderTest::~ProgramUnderTest() {
+    if (child_ && !close()) {
+        // Still running after the close request: do not leave it behind.
+        run_output("xdotool search --name '^KorvaneClient$' windowkill 2>/dev/null");
+    }
+}
+
+nlohmann::json ProgramUnderTest::state() const {
+    std::ifstream file(state_file_);
+    if (!file) return {};
+    std::stringstream text;
+    text << file.rdbuf();
+    auto state = nlohmann::json::parse(text.str(), nullptr, false);
+    return state.is_discarded() ? nlohmann::json{} : state;
+}
+
+nlohmann::json ProgramUnderTest::wait_for(const std::function<bool(const nlohmann::json&)>& holds,
+                                          std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    nlohmann::json current;
+    while (std::chrono::steady_clock::now() < deadline) {
+        current = state();
+        if (holds(current)) return current;
+        std::this_thread::sleep_for(50ms);
+    }
+    return current;
+}
+
+nlohmann::json ProgramUnderTest::wait_for_status(const std::string& status, std::chrono::seconds timeout) {
+    return wait_for([&](const nlohmann::json& s) { return s.value("status", "") == status && !s.value("busy", true); },
+                    timeout);
+}
+
+bool ProgramUnderTest::click(const std::string& label, float x_fraction) {
+    const auto current = wait_for([&](const nlohmann::json& s) {
+        for (const auto& widget : s.value("widgets", nlohmann::json::array()))
+            if (widget["label"] == label && !widget["disabled"].get<bool>()) return true;
+        return false;
+    }, std::chrono::seconds(10));
+    for (const auto& widget : current.value("widgets", nlohmann::json::array())) {
+        if (widget["label"] != label || widget["disabled"].get<bool>()) continue;
+        const int x = static_cast<int>(widget["x"].get<float>() + widget["w"].get<float>() * x_fraction);
+        const int y = static_cast<int>(widget["y"].get<float>() + widget["h"].get<float>() / 2);
+        const std::string command = "xdotool mousemove --window " + window_id_ + " " + std::to_string(x) + " " +
+                                    std::to_string(y) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1 sleep 0.2";
+        return std::system(command.c_str()) == 0;
+    }
+    return false;
+}
+
+void ProgramUnderTest::screenshot(const std::string& name) const {
+    const std::string command =
+        "import -window " + window_id_ + " '" + (folder_ / (name + ".png")).string() + "' 2>/dev/null";
+    std::system(command.c_str());
+}
+
+std::optional<int> ProgramUnderTest::close() {
+    if (!child_) return std::nullopt;
+    std::system((std::string(KORVANE_CLOSE_WINDOW) + " KorvaneClient").c_str());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto code = child_->exit_code();
+        if (code && *code) {
+            child_.reset();
+            return **code;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/process.h"
+
+// The real launcher binary (a test build) in the X display of the test, driven
+// with real X11 input through xdotool. It reports what it shows after every
+// frame into a state file (see the program's test probe); a step waits on that.
+class ProgramUnderTest {
+public:
+    // Starts the program with the test's environment; its output goes to
+    // program.log in the folder.
+    explicit ProgramUnderTest(const std::filesystem::path& folder);
+    ~ProgramUnderTest();
+    ProgramUnderTest(const ProgramUnderTest&) = delete;
+    ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
+
+    // The last frame's state, once the program has drawn one.
+    nlohmann::json state() const;
+    // Waits until the predicate holds on a frame's state (at most the time-out);
+    // returns the state it held on, or the last one seen.
+    nlohmann::json wait_for(const std::function<bool(const nlohmann::json&)>& holds,
+                            std::chrono::seconds timeout = std::chrono::seconds(60));
+    nlohmann::json wait_for_status(const std::string& status, std::chrono::seconds timeout = std::chrono::seconds(60));
+
+    // Clicks the middle of the widget with that label (false when not shown or
+    // dimmed), or a point inside it at the given fraction of its width.
+    bool click(const std::string& label, float x_fraction = 0.5f);
+    // Saves a screenshot of the window as NAME.png in the folder.
+    void screenshot(const std::string& name) const;
+    // Asks the window to close, as its close button would, and returns the
+    // program's exit status.
+    std::optional<int> close();
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path state_file_;
+    std::optional<OutputFile> log_;
+    std::optional<ChildProcess> child_;
+    std::string window_id_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game_fake_services.h"
+
+// The documents and files of a small but complete Minecraft 26.1 + Fabric
+// installation, built by code, with addresses on a GameFakeServices.
+struct GameFixtureOptions {
+    std::size_t asset_objects = 6;     // the index also names one hash twice
+    std::size_t bulk_libraries = 0;    // plain libraries beyond the standard set
+    std::string loader_jar;            // the Fabric loader JAR (holds the fake game for launch tests)
+    std::string main_class = "KorvaneFakeGame";
+    std::vector<std::string> extra_game_arguments;
+};
+
+struct GameFixture {
+    nlohmann::json manifest;
+    nlohmann::json version;
+    nlohmann::json asset_index;
+    nlohmann::json fabric_profile;
+    std::map<std::string, std::string> files;  // fake path -> bytes, for every library, object and JAR
+
+    // Serves every document and file on the fake.
+    void publish(GameFakeServices& services) const;
+};
+
+GameFixture build_game_fixture(const std::string& base, const GameFixtureOptions& options = {});
+
+// Fake paths of a few fixture entries that tests look at.
+inline constexpr const char* FIXTURE_VERSION_PATH = "/meta/v1/packages/26.1.json";
+inline constexpr const char* FIXTURE_ASSET_INDEX_PATH = "/meta/v1/packages/asset-index-29.json";
+inline constexpr const char* FIXTURE_CLIENT_PATH = "/data/client.jar";
+inline constexpr const char* FIXTURE_PROFILE_PATH = "/fabric/v2/versions/loader/26.1/0.19.3/profile/json";
+inline constexpr const char* FIXTURE_NATIVE_FILE = "liblwjgl.so";
+
+// The member names of the Linux natives JAR: one native two folders deep, a
+// folder entry and META-INF members that must not be extracted.
+std::vector<std::string> fixture_native_members();
