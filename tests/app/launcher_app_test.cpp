@@ -7,6 +7,7 @@
 
 #include "app/launcher_app.h"
 #include "app/settings_store.h"
+#include "env_override.h"
 #include "temp_dir.h"
 
 namespace {
@@ -49,16 +50,12 @@ Workers fake_workers(Recorder& rec) {
 
 class LauncherAppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    }
-    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
-
     LauncherApp make_app() {
         return create_launcher_app([this] { ++redraws; }, fake_workers(rec));
     }
 
     TempDir config;
+    EnvOverride config_home{"XDG_CONFIG_HOME", config.path().string().c_str()};
     Recorder rec;
     std::atomic<int> redraws{0};
 };

@@ -2,8 +2,10 @@
 
 #include <csignal>
 #include <fstream>
-#include <sys/resource.h>
 #include <sstream>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "app/settings_store.h"
 #include "temp_dir.h"
@@ -108,17 +110,21 @@ TEST(SettingsStore, SaveCreatesFolderAndReplacesTheFileWholly) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
-TEST(SettingsStore, FailedWriteIsSilentAndKeepsTheOldFile) {
+TEST(SettingsStore, FailedWriteIsSilent) {
     TempDir dir;
-    save_settings_to(dir.path(), Settings{7, "", true, false});
-    const std::string before = read_file(dir.path() / "settings.json");
-
     // A file standing where the folder should be: nothing can be written, silently.
     write_file(dir.path() / "blocker", "");
     save_settings_to(dir.path() / "blocker", Settings{});
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "blocker"));
+}
 
-    // A write cut short (as on a full disk) must not touch the old file.
+#ifndef _WIN32
+// A write cut short (as on a full disk, here by the POSIX file-size limit) must not touch the old file.
+TEST(SettingsStore, CutShortWriteKeepsTheOldFile) {
+    TempDir dir;
+    save_settings_to(dir.path(), Settings{7, "", true, false});
+    const std::string before = read_file(dir.path() / "settings.json");
+
     rlimit old_limit{};
     getrlimit(RLIMIT_FSIZE, &old_limit);
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -130,7 +136,8 @@ TEST(SettingsStore, FailedWriteIsSilentAndKeepsTheOldFile) {
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_EQ(read_file(dir.path() / "settings.json"), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
+#endif
 
 }  // namespace

@@ -111,8 +111,10 @@ TEST_F(DeviceCodeSignIn, ShowsTheCodeThenPollsUntilConfirmed) {
     EXPECT_EQ(shown->link, "https://example.test/link?otc=ABCD-EFGH");
     EXPECT_EQ(shown->user_code, "ABCD-EFGH");
     EXPECT_EQ(shown->message, "Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an.");
+#ifndef _WIN32  // the browser stand-in works through $BROWSER, which the Windows opener does not use
     ASSERT_TRUE(browser.wait_until_done());
     EXPECT_EQ(browser.opened_url(), "https://example.test/link?otc=ABCD-EFGH");
+#endif
 }
 
 TEST_F(DeviceCodeSignIn, AadModeSendsNoResponseTypeAndUsesTheDTicket) {

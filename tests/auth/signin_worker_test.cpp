@@ -66,6 +66,9 @@ TEST_F(SignInWorker, DeviceCodeRunPollsOnTheRealClockAndSignsIn) {
 }
 
 TEST_F(SignInWorker, BrowserRunReportsTheFlowsFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the browser stand-in works through $BROWSER, which the Windows opener does not use";
+#endif
     BrowserScript browser(folder.path(),
                           "localhost_request $'GET /?error=access_denied HTTP/1.1\\r\\n\\r\\n' page");
     auto events = run(SignInMode::Browser);

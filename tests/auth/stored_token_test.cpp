@@ -8,6 +8,7 @@
 
 namespace {
 
+#ifndef _WIN32
 // What another Secret Service client sees under the entry's attributes.
 std::string looked_up_by_secret_tool() {
     std::string found;
@@ -18,6 +19,7 @@ std::string looked_up_by_secret_tool() {
     pclose(pipe);
     return found;
 }
+#endif
 
 TEST(StoredToken, WritesReplacesAndDeletesOneEntry) {
     delete_refresh_token();
@@ -26,7 +28,9 @@ TEST(StoredToken, WritesReplacesAndDeletesOneEntry) {
     store_refresh_token("first-token");
     store_refresh_token("second-token");
     EXPECT_EQ(load_refresh_token(), "second-token");
+#ifndef _WIN32
     EXPECT_EQ(looked_up_by_secret_tool(), "second-token");
+#endif
 
     delete_refresh_token();
     EXPECT_EQ(load_refresh_token(), std::nullopt);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/os_error.h"
 #include "event_record.h"
 #include "eventually.h"
 #include "game/assets.h"
@@ -139,7 +140,7 @@ TEST_F(InstallAssets, ReportsUnusableIndexesAndNames) {
 
     services.serve("/latin1.json", "{\"objects\": {\"\xe9\": 1}}");
     json latin1 = {{"assetIndex", {{"id", "latin1"}, {"url", services.base() + "/latin1.json"}}}};
-    EXPECT_EQ(install(latin1).error(), "Invalid or incomplete multibyte or wide character (os error 84)");
+    EXPECT_EQ(install(latin1).error(), os_error_text(std::make_error_code(std::errc::illegal_byte_sequence)));
 }
 
 TEST_F(InstallAssets, HashesThatWouldLeaveTheObjectsFolderArePassedOver) {

@@ -97,7 +97,11 @@ TEST_F(DownloadFile, FileSystemFailuresCarryTheSystemText) {
     fs::create_directories(dir.path() / "blocked.jar.part");
     auto write_failure = download_file(client(), services.base() + "/file", dir.path() / "blocked.jar");
     ASSERT_FALSE(write_failure);
+#ifdef _WIN32
+    EXPECT_EQ(write_failure.error(), "Permission denied (os error 13)");
+#else
     EXPECT_EQ(write_failure.error(), "Is a directory (os error 21)");
+#endif
     EXPECT_FALSE(fs::exists(dir.path() / "blocked.jar"));
 
     std::ofstream(dir.path() / "plain-file").close();

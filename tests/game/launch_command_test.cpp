@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/launch_command.h"
 
 namespace {
@@ -23,14 +25,18 @@ Settings full_screen() {
 TEST(ClasspathText, JoinsWithTheSeparatorOnly) {
     ClasspathList list{"/g/a.jar", "/g/b c.jar"};
     EXPECT_EQ(classpath_text(list, ";"), "/g/a.jar;/g/b c.jar");
+#ifdef _WIN32
+    EXPECT_EQ(classpath_text(list), "/g/a.jar;/g/b c.jar");
+#else
     EXPECT_EQ(classpath_text(list), "/g/a.jar:/g/b c.jar");
+#endif
     EXPECT_EQ(classpath_text({}), "");
 }
 
 TEST(BuildPlaceholders, FillsEveryNameOfTheLaunch) {
     auto map = build_placeholders(Session{"uuid-1", "Steve", "token"}, "/g", "/g/versions/26.1/natives", "29", "CP");
     EXPECT_EQ(map, (PlaceholderMap{{"auth_player_name", "Steve"}, {"version_name", "26.1"}, {"game_directory", "/g"},
-                                   {"assets_root", "/g/assets"}, {"assets_index_name", "29"}, {"auth_uuid", "uuid-1"},
+                                   {"assets_root", (std::filesystem::path("/g") / "assets").string()}, {"assets_index_name", "29"}, {"auth_uuid", "uuid-1"},
                                    {"auth_access_token", "token"}, {"clientid", ""}, {"auth_xuid", ""},
                                    {"user_type", "msa"}, {"version_type", "release"},
                                    {"natives_directory", "/g/versions/26.1/natives"}, {"launcher_name", "KorvaneClient"},

@@ -31,7 +31,7 @@ std::filesystem::path write_script(const std::filesystem::path& folder, const st
 }  // namespace
 
 BrowserScript::BrowserScript(const std::filesystem::path& folder, const std::string& body)
-    : folder_(folder), browser_("BROWSER", write_script(folder, body).c_str()) {}
+    : folder_(folder), browser_("BROWSER", write_script(folder, body).string().c_str()) {}
 
 bool BrowserScript::wait_until_done() const {
     for (int i = 0; i < 3000; ++i) {

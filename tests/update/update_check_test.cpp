@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "env_override.h"
 #include "fake_server.h"
 #include "update/update_check.h"
 
@@ -21,16 +22,15 @@ struct FeedAnswer {
 
 class UpdateCheck : public ::testing::Test {
 protected:
-    ~UpdateCheck() override { unsetenv("KORVANE_UPDATE_FEED"); }
-
     void serve(int status, std::string body) {
         server.http().Get("/api/v1/updates/stable", [status, body](const httplib::Request&, httplib::Response& res) {
             res.status = status;
             res.set_content(body, "application/json");
         });
-        setenv("KORVANE_UPDATE_FEED", (server.base() + "/api/v1/updates/stable").c_str(), 1);
+        feed.emplace("KORVANE_UPDATE_FEED", (server.base() + "/api/v1/updates/stable").c_str());
     }
 
+    std::optional<EnvOverride> feed;
     FakeServer server;
     std::shared_ptr<UpdateSlot> slot = std::make_shared<UpdateSlot>();
     int redraws = 0;
@@ -58,7 +58,7 @@ TEST_F(UpdateCheck, FeedAnswersDecideTheSlotSilently) {
             res.status = answer.status;
             res.set_content(answer.body, "application/json");
         });
-        setenv("KORVANE_UPDATE_FEED", (feed.base() + "/feed").c_str(), 1);
+        EnvOverride feed_variable("KORVANE_UPDATE_FEED", (feed.base() + "/feed").c_str());
         auto fresh = std::make_shared<UpdateSlot>();
         int asked = 0;
         check_for_update(fresh, [&] { ++asked; });
@@ -69,7 +69,7 @@ TEST_F(UpdateCheck, FeedAnswersDecideTheSlotSilently) {
 }
 
 TEST_F(UpdateCheck, AsksTheConfiguredFeedOnceWithTheLauncherUserAgentAndNoExtraHeaders) {
-    setenv("KORVANE_UPDATE_FEED", (server.base() + "/api/v1/updates/stable").c_str(), 1);
+    EnvOverride feed_variable("KORVANE_UPDATE_FEED", (server.base() + "/api/v1/updates/stable").c_str());
     std::vector<httplib::Headers> seen;
     server.http().Get("/api/v1/updates/stable", [&](const httplib::Request& req, httplib::Response& res) {
         seen.push_back(req.headers);
@@ -85,7 +85,7 @@ TEST_F(UpdateCheck, AsksTheConfiguredFeedOnceWithTheLauncherUserAgentAndNoExtraH
 
 TEST_F(UpdateCheck, EmptyFeedVariableIsUsedAndFailsQuietly) {
     serve(200, R"({"launcher":{"version":"0.3.0"}})");
-    setenv("KORVANE_UPDATE_FEED", "", 1);
+    feed.emplace("KORVANE_UPDATE_FEED", "");
     check_for_update(slot, [&] { ++redraws; });
     EXPECT_EQ(slot->load(), std::nullopt);
     EXPECT_EQ(redraws, 0);
@@ -98,14 +98,14 @@ TEST_F(UpdateCheck, WithoutTheVariableTheBuiltInFeedIsAskedThroughTheServiceAddr
                       [](const httplib::Request&, httplib::Response& res) {
                           res.set_content(R"({"launcher":{"version":"1.0.0"}})", "application/json");
                       });
-    unsetenv("KORVANE_UPDATE_FEED");
-    setenv("KORVANE_TEST_SERVICE_BASE", server.base().c_str(), 1);
+    EnvOverride no_feed("KORVANE_UPDATE_FEED", nullptr);
+    EnvOverride base("KORVANE_TEST_SERVICE_BASE", server.base().c_str());
     check_for_update(slot, [&] { ++redraws; });
-    unsetenv("KORVANE_TEST_SERVICE_BASE");
     EXPECT_EQ(slot->load(), "1.0.0");
 }
 #endif
 
+#ifndef _WIN32  // the probe runs as a child through popen, which the Windows build has not
 TEST_F(UpdateCheck, WorkerProbePrintsWhatTheSlotHolds) {
     serve(200, R"({"launcher":{"version":"0.3.0"}})");
     std::FILE* probe = popen(WORKER_PROBE " update", "r");
@@ -116,5 +116,6 @@ TEST_F(UpdateCheck, WorkerProbePrintsWhatTheSlotHolds) {
     EXPECT_EQ(pclose(probe), 0);
     EXPECT_EQ(output, "available_update: \"0.3.0\"\nredraws: 1\n");
 }
+#endif
 
 }  // namespace
