@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include <openssl/evp.h>
-
 #include "platform/random.h"
+#include "platform/sha256.h"
 
 namespace {
 
@@ -27,10 +26,8 @@ std::string base64url(std::span<const unsigned char> bytes) {
 }
 
 std::string code_challenge(std::string_view verifier) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_Digest(verifier.data(), verifier.size(), digest.data(), &length, EVP_sha256(), nullptr);
-    return base64url(std::span(digest.data(), length));
+    auto digest = sha256(verifier);
+    return digest ? base64url(*digest) : std::string();
 }
 
 std::expected<PkceSecrets, std::string> make_pkce_secrets() {
@@ -40,5 +37,6 @@ std::expected<PkceSecrets, std::string> make_pkce_secrets() {
         return std::unexpected("OS randomness unavailable");
     std::string verifier = base64url(verifier_bytes);
     std::string challenge = code_challenge(verifier);
+    if (challenge.empty()) return std::unexpected("SHA-256 unavailable");
     return PkceSecrets{std::move(verifier), std::move(challenge), base64url(state_bytes)};
 }

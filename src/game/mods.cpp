@@ -26,9 +26,12 @@ std::expected<void, std::string> copy_mods_from(const fs::path& source, const fs
         if (error) break;
         const std::string file_name = path_text(entries->path().filename());
         if (!is_mod_jar(file_name)) continue;
+        // Replace by removing first: MinGW's copy_file refuses overwrite_existing
+        // when the target exists.
+        const fs::path target = mods_dir / entries->path().filename();
         std::error_code copy_error;
-        fs::copy_file(entries->path(), mods_dir / entries->path().filename(), fs::copy_options::overwrite_existing,
-                      copy_error);
+        fs::remove(target, copy_error);
+        if (!copy_error) fs::copy_file(entries->path(), target, copy_error);
         // A copy that failed is not announced; the stage goes on either way.
         if (!copy_error) sender.send(event::Log{"Mod installiert: " + file_name});
     }
