@@ -7,7 +7,7 @@
 #include "game/contained_path.h"
 #include "game/download.h"
 #include "core/utf8_text.h"
-#include "game/text_encoding.h"
+#include "platform/path_text.h"
 #include "net/http_json.h"
 #include "net/json_lookup.h"
 

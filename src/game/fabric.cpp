@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/version.h"
-#include "game/text_encoding.h"
+#include "platform/path_text.h"
 #include "net/http_json.h"
 #include "net/json_lookup.h"
 

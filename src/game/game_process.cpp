@@ -6,7 +6,7 @@
 
 #include "core/os_error.h"
 #include "core/utf8_text.h"
-#include "game/text_encoding.h"
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "game/install_game.h"
 #include "game/java_check.h"
 #include "game/launch_command.h"
-#include "game/text_encoding.h"
+#include "platform/path_text.h"
 
 std::expected<void, std::string> install_and_launch(const Session& session, const Settings& settings,
                                                     const EventSender& sender, const LaunchTargets& targets) {

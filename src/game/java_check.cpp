@@ -5,7 +5,7 @@
 
 #include "core/version.h"
 #include "core/utf8_text.h"
-#include "game/text_encoding.h"
+#include "platform/path_text.h"
 #include "net/service_addresses.h"
 #include "platform/process.h"
 

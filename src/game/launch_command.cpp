@@ -2,7 +2,7 @@
 
 
 #include "core/version.h"
-#include "game/text_encoding.h"
+#include "platform/path_text.h"
 #include "net/json_lookup.h"
 
 std::string classpath_text(const ClasspathList& classpath, std::string_view separator) {

@@ -3,7 +3,7 @@
 
 #include "core/os_error.h"
 #include "game/download.h"
-#include "game/text_encoding.h"
+#include "platform/path_text.h"
 
 namespace {
 

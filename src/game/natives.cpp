@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/text_encoding.h"
+#include "platform/path_text.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 // A path as UTF-8 text for arguments and messages; characters that cannot be
 // represented become U+FFFD.

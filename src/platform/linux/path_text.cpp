@@ -1,0 +1,5 @@
+#include "platform/path_text.h"
+
+#include "core/utf8_text.h"
+
+std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
