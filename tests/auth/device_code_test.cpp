@@ -152,7 +152,6 @@ TEST_F(DeviceCodeSignIn, EndsWithTheExpiryTextWhenTheCodeRunsOut) {
         auto session = device_code_signin(fresh_client, channel.first, fake_endpoints(fresh), fresh_time.clock());
         ASSERT_FALSE(session) << c.what;
         EXPECT_EQ(session.error(), "Anmeldung abgelaufen — bitte erneut versuchen.") << c.what;
-        await_recorded(fresh, 1 + c.poll_count);
         EXPECT_EQ(fresh.count("/token"), c.poll_count) << c.what;
         EXPECT_EQ(load_refresh_token(), c.stored) << c.what;
         EXPECT_TRUE(std::holds_alternative<event::DeviceCode>(drain(channel.second).front())) << c.what;
@@ -185,7 +184,6 @@ TEST_F(DeviceCodeSignIn, RefusalAndFailuresEndTheFlowAtOnce) {
         auto session = device_code_signin(fresh_client, channel.first, fake_endpoints(fresh), fresh_time.clock());
         ASSERT_FALSE(session) << c.what;
         EXPECT_EQ(session.error(), c.expected) << c.what;
-        await_recorded(fresh, c.requests);
         EXPECT_EQ(fresh.requests().size(), c.requests) << c.what;
     }
 }
@@ -196,7 +194,6 @@ TEST_F(DeviceCodeSignIn, PollThatIsNotJsonEndsWithTheParserText) {
     auto session = sign_in();
     ASSERT_FALSE(session);
     EXPECT_NE(session.error().find("parse error"), std::string::npos) << session.error();
-    await_recorded(server, 2);
     EXPECT_EQ(server.count("/token"), 1u);
 }
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -53,11 +52,6 @@ void serve_in_turn(FakeServer& server, const std::string& path, std::vector<Fake
         answer_with(res, turns->answers[std::min(turns->next, turns->answers.size() - 1)]);
         ++turns->next;
     });
-}
-
-void await_recorded(const FakeServer& server, std::size_t total) {
-    for (int i = 0; i < 1000 && server.requests().size() < total; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 std::string first_body(const FakeServer& server, const std::string& path) {

@@ -32,10 +32,6 @@ void serve_chain(FakeServer& server, const ChainAnswers& answers = {});
 // Answers POST `path` with the given answers in turn, the last one repeated.
 void serve_in_turn(FakeServer& server, const std::string& path, std::vector<FakeAnswer> answers);
 
-// The fake server records a request only after it has answered it, so a test
-// that counts the last requests of a run waits for them (up to 10 s).
-void await_recorded(const FakeServer& server, std::size_t total);
-
 // The body of the first recorded request to `path` ("" when there was none).
 std::string first_body(const FakeServer& server, const std::string& path);
 

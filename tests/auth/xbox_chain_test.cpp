@@ -25,7 +25,6 @@ TEST_F(XboxChain, SendsTheFourRequestsInOrderAndBuildsTheSession) {
               (std::vector<std::string>{"Xbox-Live-Anmeldung …", "XSTS-Token …", "Minecraft-Services …",
                                         "Profil abrufen …"}));
 
-    await_recorded(server, 4);
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].path, "/user/authenticate");
@@ -101,7 +100,6 @@ TEST_F(XboxChain, EachStepFailsWithItsOwnText) {
             EXPECT_NE(session.error().find(expected), std::string::npos) << c.what << ": " << session.error();
         else
             EXPECT_EQ(session.error(), expected) << c.what;
-        await_recorded(fresh, c.requests);
         EXPECT_EQ(fresh.requests().size(), c.requests) << c.what;
     }
 }
