@@ -1,0 +1,116 @@
+// First: the fake server needs winsock2.h before windows.h.
+#include "stand_in_run.h"
+
+#include <windows.h>
+
+#include "env_override.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class LaunchRun : public StandInRun {
+protected:
+    // The events of a run up to the game start.
+    Lines events_until_start(bool fullscreen) const {
+        const std::size_t game_arguments = expected_arguments(game_dir, fullscreen).size() - JVM_ARGUMENTS - 1;
+        return {"Log: Java erkannt: Version 25",
+                "Status: Versions-Manifest laden …",
+                "Progress: 0.05",
+                "Status: Client-JAR laden …",
+                "Progress: 0.15",
+                "Status: Bibliotheken laden …",
+                "Progress: 0.35",
+                "Status: Assets laden …",
+                "Progress: 0.35",
+                "Progress: 0.9",
+                "Status: Fabric einrichten …",
+                "Status: Fabric API installieren …",
+                "Status: Starte Minecraft 26.1 …",
+                "Progress: 1",
+                "Log: Log-Datei: " + utf8(log_path),
+                "Log: java (" + std::to_string(JVM_ARGUMENTS) + " JVM- / " + std::to_string(game_arguments) +
+                    " Spiel-Argumente) → KorvaneFakeGame"};
+    }
+    static Lines followed_by(Lines lines, const Lines& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    }
+
+    static constexpr std::size_t JVM_ARGUMENTS = 6;
+    const fs::path log_path = game_dir / "korvaneclient-launch.log";
+    static constexpr const char* STANDARD_LOG =
+        "stand-in line 1\nstand-in line 2\nstand-in line 3\nstand-in stderr: Grüße\nstand-in last line\n";
+};
+
+TEST_F(LaunchRun, EveryArgumentArrivesAsBuiltAndBothStreamsReachTheLog) {
+    // An inheritable handle of the launcher's process, open while the game starts.
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    const HANDLE held = CreateFileW((dir.path() / "held-open").c_str(), GENERIC_WRITE, 0, &inheritable,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Settings settings = stand_in_settings();
+    settings.fullscreen = true;
+    const Lines events = run(settings, game_dir);
+    CloseHandle(held);
+
+    const Lines expected_arguments = this->expected_arguments(game_dir, true);
+    EXPECT_EQ(events, followed_by(events_until_start(true), {"GameStarted", "Finished"}));
+    const auto report = this->report();
+    ASSERT_TRUE(report) << "the stand-in was not started as the game";
+    EXPECT_EQ(report->arguments, expected_arguments);
+    EXPECT_TRUE(report->parsers_agree) << "CommandLineToArgvW reads the command line otherwise than the C runtime";
+    EXPECT_EQ(report->program, utf8(java));
+    EXPECT_EQ(report->cwd, utf8(game_dir));
+    EXPECT_EQ(report->foreign_handles, "");
+
+    Lines natives;
+    for (const auto& entry : fs::directory_iterator(game_dir / "versions" / "26.1" / "natives")) {
+        natives.push_back(utf8(entry.path().filename()));
+    }
+    EXPECT_EQ(natives, Lines{"lwjgl.dll"});
+    EXPECT_EQ(read_whole_file(game_dir / "versions" / "26.1" / "natives" / "lwjgl.dll"), "dll");
+    EXPECT_EQ(read_whole_file(log_path), STANDARD_LOG);
+}
+
+TEST_F(LaunchRun, NonZeroExitInTheWatchSendsTheLogTailThenTheEarlyExitError) {
+    EnvOverride lines("KORVANE_STAND_IN_LINES", "100");
+    struct Case {
+        const char* exit_code;
+        const char* delay_ms;
+        const char* shown_code;
+    };
+    // An access violation's status shows as the negative number it is as a signed value.
+    for (const Case& c : {Case{"3", "1000", "3"}, Case{"3221225477", "0", "-1073741819"}}) {
+        SCOPED_TRACE(c.exit_code);
+        EnvOverride exit_code("KORVANE_STAND_IN_EXIT_CODE", c.exit_code);
+        EnvOverride delay("KORVANE_STAND_IN_DELAY_MS", c.delay_ms);
+        Lines expected = events_until_start(false);
+        for (int line = 43; line <= 100; ++line) expected.push_back("Log: stand-in line " + std::to_string(line));
+        expected.push_back("Log: stand-in stderr: Grüße");
+        expected.push_back("Log: stand-in last line");
+        expected.push_back("Error: Minecraft wurde sofort beendet (Exit-Code " + std::string(c.shown_code) +
+                           "). Details im Log: " + utf8(log_path));
+        expected.push_back("Finished");
+        EXPECT_EQ(run(stand_in_settings(), game_dir), expected);
+    }
+}
+
+TEST_F(LaunchRun, GameThatKeepsRunningIsReportedStartedAndLeftRunning) {
+    EnvOverride delay("KORVANE_STAND_IN_DELAY_MS", "600000");
+    const Lines events = run(stand_in_settings(), game_dir);
+    EXPECT_EQ(events, followed_by(events_until_start(false),
+                                  {"GameStarted", "Finished"}));
+    const auto report = this->report();
+    ASSERT_TRUE(report);
+    const HANDLE game = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, report->pid);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(WaitForSingleObject(game, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the game did not keep running";
+    TerminateProcess(game, 0);
+    WaitForSingleObject(game, 10000);
+    CloseHandle(game);
+    EXPECT_EQ(read_whole_file(log_path), STANDARD_LOG);
+}
+
+}  // namespace
