@@ -73,11 +73,11 @@ bool parsers_agree(int argc, wchar_t** argv) {
     return agree;
 }
 
-// A new process holds only what it inherited plus objects of its own, which
-// are no files (events, keys, sections) apart from its working folder. So every
-// handle that leads to a file, pipe or device, other than the standard handles
-// and the working folder, came from the parent. Handle values are multiples of
-// four; the scan covers far more than a fresh process uses.
+// Handles that lead to a file, pipe or device, other than the standard handles
+// and the working folder. A fresh process under Wine holds no others of its
+// own (its own objects are events, keys and sections), so these came from the
+// parent. Handle values are multiples of four; the scan covers far more than a
+// fresh process uses.
 std::vector<std::string> foreign_handles() {
     const HANDLE standard[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
                                GetStdHandle(STD_ERROR_HANDLE)};
