@@ -36,8 +36,8 @@ std::expected<NativeWindow, std::string> open_native_window() {
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     // An explicit X11 class, so desktops match the window to its desktop entry.
     const std::string window_class(WINDOW_CLASS);
-    glfwWindowHint(GLFW_X11_CLASS_NAME, window_class.c_str());
-    glfwWindowHint(GLFW_X11_INSTANCE_NAME, window_class.c_str());
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, window_class.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, window_class.c_str());
     const std::string title(WINDOW_TITLE);
     GLFWwindow* window = glfwCreateWindow(INITIAL_WIDTH, INITIAL_HEIGHT, title.c_str(), nullptr, nullptr);
     if (!window) {
