@@ -11,6 +11,7 @@
 #include "ui/fonts.h"
 #include "ui/palette.h"
 #include "ui/theme.h"
+#include "ui/window_icon.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ std::expected<NativeWindow, std::string> open_native_window() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    // An explicit X11 class, so desktops match the window to its desktop entry.
+    const std::string window_class(WINDOW_CLASS);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, window_class.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, window_class.c_str());
     const std::string title(WINDOW_TITLE);
     GLFWwindow* window = glfwCreateWindow(INITIAL_WIDTH, INITIAL_HEIGHT, title.c_str(), nullptr, nullptr);
     if (!window) {
@@ -40,6 +45,7 @@ std::expected<NativeWindow, std::string> open_native_window() {
         glfwTerminate();
         return std::unexpected(std::move(failure));
     }
+    set_window_icon(window);
     glfwSetWindowSizeLimits(window, MIN_WIDTH, MIN_HEIGHT, GLFW_DONT_CARE, GLFW_DONT_CARE);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
