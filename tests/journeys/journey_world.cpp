@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fixtures_java.h"
-
 namespace {
 
 using nlohmann::json;
@@ -33,10 +31,7 @@ JourneyWorld::JourneyWorld() {
 }
 
 void JourneyWorld::set_game_arguments(std::vector<std::string> arguments) {
-    GameFixtureOptions options;
-    options.loader_jar = fake_game_jar();
-    options.extra_game_arguments = std::move(arguments);
-    fixture_ = build_game_fixture(services_.base(), options);
+    fixture_ = fake_game_fixture(services_.base(), std::move(arguments));
     serve_game();
 }
 
