@@ -148,6 +148,9 @@ TEST_F(SignInWorker, StopAbandonsAPollInFlight) {
 }
 
 TEST_F(SignInWorker, StopEndsTheWaitForTheBrowser) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the browser stand-in works through $BROWSER, which the Windows opener does not use";
+#endif
     EnvOverride aad("KORVANE_MS_MODE", "aad");
     BrowserScript browser(folder.path(), "");  // the player never comes back
     auto outcome = stop_once(SignInMode::Browser, is_auth_url);

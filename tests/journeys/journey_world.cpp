@@ -46,6 +46,20 @@ void JourneyWorld::serve_game() {
     services_.serve(UPDATE_FEED, json{{"launcher", {{"version", "0.3.0"}}}}.dump());
 }
 
+void JourneyWorld::stall_client_jar() {
+    const std::string stalled = "/data/stalled-client.jar";
+    json version = fixture_.version;
+    version["downloads"]["client"]["url"] = services_.base() + stalled;
+    services_.serve(FIXTURE_VERSION_PATH, version.dump());
+    services_.serve_generated(stalled, 16 * 1024 * 1024);
+    services_.stall(stalled);
+}
+
+void JourneyWorld::release_client_jar() {
+    services_.serve(FIXTURE_VERSION_PATH, fixture_.version.dump());
+    services_.release();
+}
+
 void JourneyWorld::set_assets_down(bool down) {
     const std::string prefix = FIXTURE_ASSETS;
     for (const auto& [path, bytes] : fixture_.files) {
@@ -67,7 +81,8 @@ void JourneyWorld::serve_sign_in() {
         const std::string grant = request.get_param_value("grant_type");
         if (grant == "urn:ietf:params:oauth:grant-type:device_code") {
             // Confirmed in the browser after two polls.
-            if (++device_polls_ <= 2) return answer_json(response, {{"error", "authorization_pending"}}, 400);
+            if (++device_polls_ <= 2 || never_confirm_)
+                return answer_json(response, {{"error", "authorization_pending"}}, 400);
             return answer_json(response, TOKENS);
         }
         if (grant == "refresh_token" && refuse_refresh_)

@@ -1,6 +1,7 @@
 #include "stop_run.h"
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 StopOutcome stop_when(const std::function<void(std::stop_token)>& body, const std::function<bool()>& reached) {
@@ -22,5 +23,6 @@ StopOutcome stop_when(const std::function<void(std::stop_token)>& body, const st
     run.request_stop();
     run.join();
     outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    std::printf("run ended %lld ms after the stop request\n", static_cast<long long>(outcome.took.count()));
     return outcome;
 }
