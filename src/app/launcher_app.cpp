@@ -1,7 +1,6 @@
 #include "app/launcher_app.h"
 
 #include <system_error>
-#include <thread>
 #include <type_traits>
 
 #include "app/settings_store.h"
@@ -52,12 +51,11 @@ void apply_event(LauncherApp& app, WorkerEvent& event) {
                event);
 }
 
-// Starts a worker on a thread of its own, never joined. Should the system refuse
-// the thread, the run ends before it began, as a failed run would.
-template <class... Args>
-void start_worker(LauncherApp& app, Args&&... args) {
+// Starts a run on a worker thread. Should the system refuse the thread, the
+// run ends before it began, as a failed run would.
+void start_run(LauncherApp& app, std::function<void(std::stop_token)> body) {
     try {
-        std::thread(std::forward<Args>(args)...).detach();
+        app.threads.start(std::move(body));
     } catch (const std::system_error& error) {
         app.busy = false;
         app.status = std::string("Fehler: ") + error.what();
@@ -71,10 +69,13 @@ LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers) {
     Settings settings = load_settings();
     const bool has_token = workers.has_refresh_token && workers.has_refresh_token();
     auto slot = std::make_shared<UpdateSlot>();
+    WorkerThreads threads;
     if (settings.auto_update && workers.update_check) {
         // The check is optional: without a thread for it, there is simply none.
         try {
-            std::thread(workers.update_check, slot, redraw).detach();
+            threads.start([check = workers.update_check, slot, redraw](std::stop_token stop) {
+                check(slot, redraw, std::move(stop));
+            });
         } catch (const std::system_error&) {
         }
     }
@@ -95,6 +96,7 @@ LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers) {
         .has_stored_token = has_token,
         .redraw = std::move(redraw),
         .workers = std::move(workers),
+        .threads = std::move(threads),
     };
 }
 
@@ -109,7 +111,8 @@ void start_sign_in(LauncherApp& app, SignInMode mode) {
     app.auth_url.reset();
     app.progress = 0.0f;
     app.status = mode == SignInMode::Refresh ? "Automatische Anmeldung …" : "Anmeldung wird vorbereitet …";
-    start_worker(app, app.workers.sign_in, mode, app.event_sender, app.redraw);
+    start_run(app, [run = app.workers.sign_in, mode, sender = app.event_sender, redraw = app.redraw](
+                       std::stop_token stop) { run(mode, sender, redraw, std::move(stop)); });
 }
 
 void start_launch(LauncherApp& app) {
@@ -117,11 +120,21 @@ void start_launch(LauncherApp& app) {
     app.busy = true;
     app.progress = 0.0f;
     app.status = "Spielstart wird vorbereitet …";
-    start_worker(app, app.workers.game, *app.session, app.settings, app.event_sender, app.redraw);
+    start_run(app, [run = app.workers.game, session = *app.session, settings = app.settings,
+                    sender = app.event_sender, redraw = app.redraw](std::stop_token stop) {
+        run(session, settings, sender, redraw, std::move(stop));
+    });
 }
 
 void sign_out(LauncherApp& app) {
-    if (app.workers.delete_refresh_token) app.workers.delete_refresh_token();
+    if (app.workers.delete_refresh_token) {
+        // The token must go even when no thread can be had: then the window waits this once.
+        try {
+            app.threads.start([remove = app.workers.delete_refresh_token](std::stop_token) { remove(); });
+        } catch (const std::system_error&) {
+            app.workers.delete_refresh_token();
+        }
+    }
     app.session.reset();
     app.has_stored_token = false;
     app.device_code.reset();

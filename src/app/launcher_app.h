@@ -3,8 +3,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
+#include "app/worker_threads.h"
 #include "core/event_queue.h"
 #include "core/redraw.h"
 #include "core/session.h"
@@ -14,13 +16,14 @@
 
 // The bodies that run on worker threads. The window starts them; they report
 // only through the sender (or, for the update check, the slot) and ask for a
-// redraw when done. Real ones come from default_workers(); tests pass their own.
+// redraw when done. Each gets the stop request the window makes when it
+// closes. Real ones come from default_workers(); tests pass their own.
 struct Workers {
-    std::function<void(SignInMode, EventSender, RedrawHandle)> sign_in;
-    std::function<void(Session, Settings, EventSender, RedrawHandle)> game;
-    std::function<void(std::shared_ptr<UpdateSlot>, RedrawHandle)> update_check;
-    // Credential-store access of the window thread: the read at creation and
-    // the delete on sign-out.
+    std::function<void(SignInMode, EventSender, RedrawHandle, std::stop_token)> sign_in;
+    std::function<void(Session, Settings, EventSender, RedrawHandle, std::stop_token)> game;
+    std::function<void(std::shared_ptr<UpdateSlot>, RedrawHandle, std::stop_token)> update_check;
+    // The credential store: read on the window thread at creation; the delete
+    // on sign-out runs on a thread of its own.
     std::function<bool()> has_refresh_token;
     std::function<void()> delete_refresh_token;
 };
@@ -35,7 +38,8 @@ struct DeviceCodeView {
 inline constexpr std::size_t LOG_LINES_KEPT = 200;
 
 // The window's whole state. Only the GUI thread touches it, apart from the
-// lock-guarded update slot.
+// lock-guarded update slot. Its end asks the worker threads to stop and joins
+// them.
 struct LauncherApp {
     EventSender event_sender;
     EventReceiver event_receiver;
@@ -54,6 +58,8 @@ struct LauncherApp {
 
     RedrawHandle redraw;
     Workers workers;
+    // Last, so the threads end before anything above goes.
+    WorkerThreads threads;
 };
 
 // Creation: queue, load_settings(), one credential-store read, and the update
@@ -65,4 +71,6 @@ void drain_events(LauncherApp& app);
 
 void start_sign_in(LauncherApp& app, SignInMode mode);
 void start_launch(LauncherApp& app);
+// Forgets the session at once; the credential store's delete runs on a worker
+// thread, so the window never waits on the store.
 void sign_out(LauncherApp& app);

@@ -8,10 +8,11 @@
 
 Workers default_workers() {
     return Workers{
-        .sign_in = [](SignInMode mode, EventSender sender, RedrawHandle redraw) {
-            signin_worker(mode, std::move(sender), std::move(redraw));
+        .sign_in = [](SignInMode mode, EventSender sender, RedrawHandle redraw, std::stop_token stop) {
+            signin_worker(mode, std::move(sender), std::move(redraw), std::move(stop));
         },
-        .game = [](Session session, Settings settings, EventSender sender, RedrawHandle redraw) {
+        .game = [](Session session, Settings settings, EventSender sender, RedrawHandle redraw,
+                   std::stop_token stop) {
             // The game folder is looked up when the run starts, like every folder.
             LaunchTargets targets{
                 .game_dir = game_dir(),
@@ -21,7 +22,7 @@ Workers default_workers() {
                 .fabric_api_url = service_url(FABRIC_API_URL),
             };
             game_worker(std::move(session), std::move(settings), std::move(sender), std::move(redraw),
-                        std::move(targets));
+                        std::move(stop), std::move(targets));
         },
         .update_check = check_for_update,
         .has_refresh_token = [] { return load_refresh_token().has_value(); },

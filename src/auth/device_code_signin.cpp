@@ -3,6 +3,7 @@
 #include "auth/device_code_offer.h"
 #include "auth/signin_config.h"
 #include "auth/token_answer.h"
+#include "core/run_stop.h"
 #include "net/http_json.h"
 #include "platform/url_opener.h"
 
@@ -31,6 +32,7 @@ std::expected<Session, std::string> device_code_signin(HttpClient& client, const
     const auto deadline = clock.now() + offer->expires_in;
     while (clock.now() < deadline) {
         clock.sleep(interval);
+        if (clock.stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
         auto poll = post_form(client, endpoints.token,
                               {{"grant_type", "urn:ietf:params:oauth:grant-type:device_code"},
                                {"client_id", ms_client_id()},

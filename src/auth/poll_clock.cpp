@@ -1,8 +1,8 @@
 #include "auth/poll_clock.h"
 
-#include <thread>
+#include "core/run_stop.h"
 
-PollClock steady_poll_clock() {
+PollClock steady_poll_clock(std::stop_token stop) {
     return {[] { return std::chrono::steady_clock::now(); },
-            [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }};
+            [stop](std::chrono::milliseconds duration) { sleep_unless_stopped(duration, stop); }, stop};
 }

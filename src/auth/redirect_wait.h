@@ -23,6 +23,7 @@ struct ReceivedRedirect {
 // sends no complete request line (within 8192 bytes and the read limit) is
 // closed; a request for any other path is answered with a plain 404. Fails
 // with "Zeitüberschreitung — keine Anmeldung im Browser erkannt." after the
-// total limit, or with the system's text when the socket fails.
+// total limit, with the system's text when the socket fails, or with
+// RUN_STOPPED within one accept poll of the clock's stop request.
 std::expected<ReceivedRedirect, std::string> wait_for_redirect(LoopbackListener& listener, const PollClock& clock,
                                                                const RedirectWaitLimits& limits);

@@ -2,9 +2,9 @@
 
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "core/os_error.h"
+#include "core/run_stop.h"
 #include "core/utf8_text.h"
 #include "platform/path_text.h"
 #include "platform/process.h"
@@ -82,7 +82,8 @@ std::string read_log_tail(const std::filesystem::path& log_path) {
 std::expected<void, std::string> spawn_game(const std::string& java, const std::vector<std::string>& jvm_arguments,
                                             const std::string& main_class,
                                             const std::vector<std::string>& game_arguments,
-                                            const std::filesystem::path& game_dir, const EventSender& sender) {
+                                            const std::filesystem::path& game_dir, const EventSender& sender,
+                                            const std::stop_token& stop) {
     std::vector<std::string> arguments = jvm_arguments;
     arguments.push_back(main_class);
     arguments.insert(arguments.end(), game_arguments.begin(), game_arguments.end());
@@ -101,7 +102,8 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
                                    "). Details im Log: " + path_text(log_path));
         }
         if (std::chrono::steady_clock::now() > deadline) break;
-        std::this_thread::sleep_for(EXIT_POLL_INTERVAL);
+        // Released unwatched, like a game that survived the watch.
+        if (!sleep_unless_stopped(EXIT_POLL_INTERVAL, stop)) return std::unexpected(std::string(RUN_STOPPED));
     }
     sender.send(event::GameStarted{});
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 #include <expected>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 
 #include "core/event_queue.h"
@@ -17,10 +18,14 @@ struct LaunchTargets {
 
 // One whole run: Java check, installation, Fabric, game start and its watch.
 // Reports Status, Log, Progress and GameStarted through the sender; the error
-// text is the one the window shows.
+// text is the one the window shows. A stop request ends the Java probe, the
+// transfers and the watch at once, and no game is started after it.
 std::expected<void, std::string> install_and_launch(const Session& session, const Settings& settings,
-                                                    const EventSender& sender, const LaunchTargets& targets);
+                                                    const EventSender& sender, const std::stop_token& stop,
+                                                    const LaunchTargets& targets);
 
 // The body of the game worker thread: install_and_launch, then Error on
-// failure, then always Finished, then one redraw request.
-void game_worker(Session session, Settings settings, EventSender sender, RedrawHandle redraw, LaunchTargets targets);
+// failure, then always Finished, then one redraw request. A run asked to stop
+// (the window is closing) sends nothing more once it has ended.
+void game_worker(Session session, Settings settings, EventSender sender, RedrawHandle redraw, std::stop_token stop,
+                 LaunchTargets targets);

@@ -1,4 +1,5 @@
 #include "core/os_error.h"
+#include "core/run_stop.h"
 #include "core/version.h"
 #include "game/game_process.h"
 #include "game/game_worker.h"
@@ -8,8 +9,9 @@
 #include "platform/path_text.h"
 
 std::expected<void, std::string> install_and_launch(const Session& session, const Settings& settings,
-                                                    const EventSender& sender, const LaunchTargets& targets) {
-    auto client = http_client(INSTALL_TIMEOUT);
+                                                    const EventSender& sender, const std::stop_token& stop,
+                                                    const LaunchTargets& targets) {
+    auto client = http_client(INSTALL_TIMEOUT, stop);
     if (!client) return std::unexpected(client.error());
     const GameFolders folders = game_folders(targets.game_dir);
     std::error_code error;
@@ -17,10 +19,12 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     if (error) return std::unexpected(os_error_text(error));
 
     const std::string java = java_command(settings);
-    if (auto checked = check_java(java, sender); !checked) return checked;
+    if (auto checked = check_java(java, sender, JavaProbeLimits{.stop = stop}); !checked) return checked;
 
     auto game = install_game(*client, targets, sender);
     if (!game) return std::unexpected(game.error());
+    // The stages without transfers do not look at the stop request; no game starts after it.
+    if (stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
 
     const std::string classpath = classpath_text(game->classpath);
     const PlaceholderMap placeholders =
@@ -35,5 +39,5 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     // Only the counts: the arguments hold the access token and are never logged.
     sender.send(event::Log{"java (" + std::to_string(jvm_arguments.size()) + " JVM- / " +
                            std::to_string(game_arguments.size()) + " Spiel-Argumente) → " + game->fabric.main_class});
-    return spawn_game(java, jvm_arguments, game->fabric.main_class, game_arguments, targets.game_dir, sender);
+    return spawn_game(java, jvm_arguments, game->fabric.main_class, game_arguments, targets.game_dir, sender, stop);
 }

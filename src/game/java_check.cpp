@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "core/run_stop.h"
 #include "core/version.h"
 #include "core/utf8_text.h"
 #include "platform/path_text.h"
@@ -33,6 +34,21 @@ std::optional<std::uint32_t> parse_unsigned(std::string_view piece) {
     return value;
 }
 
+std::string not_found_text(const std::string& java) {
+    return "Java wurde nicht gefunden ('" + java + "'). Bitte JDK 25 installieren (z. B. von " +
+           std::string(JDK_SITE) + ") und den Pfad ggf. in den Einstellungen setzen.";
+}
+
+// A runtime that cannot be started, or has not answered within the time limit,
+// counts as not found.
+std::string probe_failure_text(const std::string& java, const CaptureFailure& failure) {
+    return failure.reason == CaptureFailure::Reason::Stopped ? std::string(RUN_STOPPED) : not_found_text(java);
+}
+
+std::expected<CapturedOutput, CaptureFailure> probe(const std::string& java, const JavaProbeLimits& limits) {
+    return run_captured(java, {"-version"}, limits.time_limit, limits.stop);
+}
+
 }  // namespace
 
 std::string java_command(const Settings& settings) {
@@ -57,23 +73,26 @@ std::optional<std::uint32_t> parse_java_major(std::string_view banner) {
     return parse_unsigned(pieces[0]);
 }
 
-std::optional<std::uint32_t> detect_java_major(const std::string& java) {
-    auto output = run_captured(java, {"-version"});
-    if (!output) return std::nullopt;
+std::expected<std::optional<std::uint32_t>, std::string> detect_java_major(const std::string& java,
+                                                                           const JavaProbeLimits& limits) {
+    auto output = probe(java, limits);
+    if (!output) {
+        if (output.error().reason == CaptureFailure::Reason::Failed) return std::optional<std::uint32_t>();
+        return std::unexpected(probe_failure_text(java, output.error()));
+    }
     return parse_java_major(utf8_lossy(output->standard_error) + utf8_lossy(output->standard_output));
 }
 
-std::expected<void, std::string> check_java(const std::string& java, const EventSender& sender) {
-    if (!run_captured(java, {"-version"})) {
-        return std::unexpected("Java wurde nicht gefunden ('" + java + "'). Bitte JDK 25 installieren (z. B. von " +
-                               std::string(JDK_SITE) + ") und den Pfad ggf. in den Einstellungen setzen.");
-    }
-    auto major = detect_java_major(java);
-    if (!major) return {};
-    sender.send(event::Log{"Java erkannt: Version " + std::to_string(*major)});
-    if (*major < REQUIRED_JAVA_MAJOR) {
+std::expected<void, std::string> check_java(const std::string& java, const EventSender& sender,
+                                            const JavaProbeLimits& limits) {
+    if (auto started = probe(java, limits); !started) return std::unexpected(probe_failure_text(java, started.error()));
+    auto major = detect_java_major(java, limits);
+    if (!major) return std::unexpected(major.error());
+    if (!*major) return {};
+    sender.send(event::Log{"Java erkannt: Version " + std::to_string(**major)});
+    if (**major < REQUIRED_JAVA_MAJOR) {
         return std::unexpected("Minecraft " + std::string(MINECRAFT_VERSION) + " benötigt JDK 25 — gefunden wurde Java " +
-                               std::to_string(*major) + ". Bitte JDK 25 installieren (" + std::string(JDK_SITE) +
+                               std::to_string(**major) + ". Bitte JDK 25 installieren (" + std::string(JDK_SITE) +
                                ") und ggf. den Java-Pfad in den Einstellungen setzen.");
     }
     return {};

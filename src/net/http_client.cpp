@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/embedded.h"
+#include "core/run_stop.h"
 #include "core/version.h"
 #include "net/body_file.h"
 
@@ -15,7 +16,8 @@ KORVANE_EMBEDDED(ca_bundle)
 
 namespace {
 
-const std::string USER_AGENT = "KorvaneClient-Launcher/" + std::string(LAUNCHER_VERSION);
+// libcurl copies string options, so the text needs to live only for the call.
+std::string user_agent() { return "KorvaneClient-Launcher/" + std::string(LAUNCHER_VERSION); }
 
 struct CurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -48,6 +50,7 @@ struct Transfer {
     std::unique_ptr<CURL, CurlDeleter> easy;
     char error[CURL_ERROR_SIZE] = {};
     std::size_t id = 0;
+    const std::stop_token* stop = nullptr;  // the client's, watched while the transfer runs
     std::string* memory = nullptr;
     std::unique_ptr<BodyFile> file;
     SlistPtr headers;
@@ -58,6 +61,7 @@ struct Transfer {
         return code;
     }
     std::string failure_text(CURLcode code) const {
+        if (code == CURLE_ABORTED_BY_CALLBACK && stop->stop_requested()) return std::string(RUN_STOPPED);
         return error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(code));
     }
 };
@@ -79,14 +83,22 @@ size_t receive_body(char* data, size_t size, size_t count, void* user) {
     return transfer->file->write(bytes) ? bytes.size() : 0;
 }
 
-std::unique_ptr<Transfer> configured_transfer(std::chrono::seconds total_timeout) {
+// Asked by libcurl at least once a second while a transfer runs, and whenever
+// the multi handle is woken; a non-zero answer aborts the transfer.
+int abort_when_stopped(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const Transfer*>(user)->stop->stop_requested() ? 1 : 0;
+}
+
+std::unique_ptr<Transfer> configured_transfer(std::chrono::seconds total_timeout, const std::stop_token& stop) {
     auto transfer = std::make_unique<Transfer>();
+    transfer->stop = &stop;
     transfer->easy.reset(curl_easy_init());
     CURL* h = transfer->easy.get();
     if (h == nullptr) return nullptr;
     auto ca = ca_bundle();
     curl_blob blob{const_cast<unsigned char*>(ca.data()), ca.size(), CURL_BLOB_NOCOPY};
-    bool ok = curl_easy_setopt(h, CURLOPT_USERAGENT, USER_AGENT.c_str()) == CURLE_OK &&
+    const bool watch_stop = stop.stop_possible();
+    bool ok = curl_easy_setopt(h, CURLOPT_USERAGENT, user_agent().c_str()) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(total_timeout.count())) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
@@ -95,10 +107,21 @@ std::unique_ptr<Transfer> configured_transfer(std::chrono::seconds total_timeout
               curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer->error) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, receive_body) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(transfer.get())) == CURLE_OK &&
+              (!watch_stop ||
+               (curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abort_when_stopped) == CURLE_OK &&
+                curl_easy_setopt(h, CURLOPT_XFERINFODATA, static_cast<void*>(transfer.get())) == CURLE_OK &&
+                curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK)) &&
               // Prefer a new stream on an HTTP/2 connection that is being set up over a new connection.
               curl_easy_setopt(h, CURLOPT_PIPEWAIT, 1L) == CURLE_OK;
     return ok ? std::move(transfer) : nullptr;
 }
+
+// Wakes the multi handle out of its wait, from the thread that asks the run to
+// stop, so the running transfers see the request at once.
+struct WakeMulti {
+    CURLM* multi;
+    void operator()() const noexcept { curl_multi_wakeup(multi); }
+};
 
 }  // namespace
 
@@ -106,6 +129,10 @@ std::unique_ptr<Transfer> configured_transfer(std::chrono::seconds total_timeout
 // therefore shared by all of the client's requests.
 struct HttpClient::Handle {
     std::unique_ptr<CURLM, MultiDeleter> multi;
+    std::stop_token stop;
+    // Declared after the multi handle, so it goes first: its end waits for a
+    // wake-up in progress on another thread.
+    std::optional<std::stop_callback<WakeMulti>> wake_on_stop;
     std::chrono::seconds total_timeout{};
     std::size_t max_in_flight = MAX_TRANSFERS_IN_FLIGHT;
     std::vector<std::unique_ptr<Transfer>> idle;
@@ -124,7 +151,7 @@ struct HttpClient::Handle {
 
     Transfer* acquire() {
         if (idle.empty()) {
-            auto fresh = configured_transfer(total_timeout);
+            auto fresh = configured_transfer(total_timeout, stop);
             if (!fresh) return nullptr;
             idle.push_back(std::move(fresh));
         }
@@ -196,6 +223,7 @@ struct HttpClient::Handle {
 
     std::expected<HttpResponse, std::string> perform(const std::string& url, const HttpHeaders& headers,
                                                       const std::string_view* post_body) {
+        if (stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
         Transfer* transfer = acquire();
         if (transfer == nullptr) return std::unexpected("failed to build HTTP client");
         CURL* h = transfer->easy.get();
@@ -241,6 +269,7 @@ std::expected<HttpResponse, std::string> HttpClient::post(const std::string& url
 
 std::expected<void, std::string> HttpClient::start_file_get(std::size_t id, const std::string& url,
                                                             const std::filesystem::path& file) {
+    if (handle_->stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
     Transfer* transfer = handle_->acquire();
     if (transfer == nullptr) return std::unexpected("failed to build HTTP client");
     transfer->id = id;
@@ -287,11 +316,13 @@ void HttpClient::set_max_in_flight(std::size_t limit) {
     curl_multi_setopt(handle_->multi.get(), CURLMOPT_MAXCONNECTS, static_cast<long>(handle_->max_in_flight));
 }
 
-std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout) {
+std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout, std::stop_token stop) {
     global_init_once();
     auto handle = std::make_unique<HttpClient::Handle>();
     handle->multi.reset(curl_multi_init());
     if (!handle->multi) return std::unexpected("failed to build HTTP client");
+    handle->stop = std::move(stop);
+    handle->wake_on_stop.emplace(handle->stop, WakeMulti{handle->multi.get()});
     handle->total_timeout = total_timeout;
     // The first handle shows at once whether the client can be built.
     if (handle->acquire() == nullptr) return std::unexpected("failed to build HTTP client");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +16,9 @@
 // multiplexed over HTTP/2 where the server offers it). Every request carries
 // the launcher's user agent, the client's total time-out, follows at most 10
 // redirects, honours the proxy variables and verifies TLS against the embedded
-// root list. Transport failures come back in libcurl's words.
+// root list. Transport failures come back in libcurl's words. A client may be
+// given its run's stop request: every transfer then ends as soon as it is
+// made, and no new one starts (both fail with RUN_STOPPED).
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -68,7 +71,8 @@ public:
     struct Handle;  // owns the curl handles; defined in the .cpp
 
 private:
-    friend std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout);
+    friend std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout,
+                                                              std::stop_token stop);
     explicit HttpClient(std::unique_ptr<Handle> handle);
     std::unique_ptr<Handle> handle_;
 };
@@ -78,7 +82,7 @@ inline constexpr std::chrono::seconds INSTALL_TIMEOUT{120};
 inline constexpr std::chrono::seconds UPDATE_TIMEOUT{10};
 
 // Fails only with "failed to build HTTP client".
-std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout);
+std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout, std::stop_token stop = {});
 
 // "404 Not Found"; a code without a standard phrase gives "599 <unknown status code>".
 std::string status_text(long status);

@@ -39,9 +39,11 @@ public:
     // Blocking mode for the reads and writes that follow.
     std::expected<void, std::string> set_blocking();
 
-    // Waits up to `wait` for bytes and reads what has arrived into `buffer`.
-    // 0 means the peer closed; a time-out is an error like any other.
-    std::expected<std::size_t, std::string> receive(std::span<char> buffer, std::chrono::milliseconds wait);
+    // Waits up to `wait` for bytes and reads what has arrived into `buffer`:
+    // their count (0 means the peer closed), nothing when no byte came in
+    // time, or the system's text.
+    std::expected<std::optional<std::size_t>, std::string> receive(std::span<char> buffer,
+                                                                   std::chrono::milliseconds wait);
 
     // Sends every byte; false when the peer went away first.
     bool send_all(std::string_view data);

@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -68,7 +70,21 @@ struct CapturedOutput {
     std::int32_t exit_code = 0;
 };
 
+// Why a captured run has no output: the program could not be started or
+// watched (with the OS's text), or it was ended because it outlived its time
+// limit or a stop request came.
+struct CaptureFailure {
+    enum class Reason { Failed, TimeLimit, Stopped };
+    Reason reason = Reason::Failed;
+    std::string text;
+};
+
 // Runs a short-lived program in the current folder, capturing both output
-// streams, and waits for it to end.
-std::expected<CapturedOutput, std::string> run_captured(const std::string& program,
-                                                        const std::vector<std::string>& arguments);
+// streams, and waits for it to end, for at most time_limit. A program still
+// running at the limit or at a stop request is ended at once (on Linux with
+// every process it started). Output a program left to its own children is
+// not waited for once the program itself has ended.
+std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& program,
+                                                           const std::vector<std::string>& arguments,
+                                                           std::chrono::milliseconds time_limit,
+                                                           std::stop_token stop = {});

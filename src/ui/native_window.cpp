@@ -1,6 +1,7 @@
 #include "ui/native_window.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <GLFW/glfw3.h>  // with the GL 1.1 header: clearing and reading pixels
 #include <imgui.h>
@@ -27,6 +28,25 @@ std::string glfw_failure() {
 }
 
 }  // namespace
+
+// Lets redraw requests through to GLFW until the window's end closes it. A
+// request holds the lock while it is in GLFW, so once closed, no request is
+// left under way when GLFW is torn down.
+struct NativeWindow::RedrawGate {
+    std::mutex mutex;
+    bool open = true;
+
+    void request() {
+        std::lock_guard lock(mutex);
+        if (open) glfwPostEmptyEvent();
+    }
+    void close() {
+        std::lock_guard lock(mutex);
+        open = false;
+    }
+};
+
+NativeWindow::NativeWindow(GLFWwindow* window) : window_(window), redraw_gate_(std::make_shared<RedrawGate>()) {}
 
 std::expected<NativeWindow, std::string> open_native_window() {
     if (!glfwInit()) return std::unexpected(glfw_failure());
@@ -60,10 +80,14 @@ std::expected<NativeWindow, std::string> open_native_window() {
     return NativeWindow(window);
 }
 
-NativeWindow::NativeWindow(NativeWindow&& other) noexcept : window_(other.window_) { other.window_ = nullptr; }
+NativeWindow::NativeWindow(NativeWindow&& other) noexcept
+    : window_(other.window_), redraw_gate_(std::move(other.redraw_gate_)) {
+    other.window_ = nullptr;
+}
 
 NativeWindow::~NativeWindow() {
     if (!window_) return;
+    redraw_gate_->close();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
@@ -102,7 +126,11 @@ void NativeWindow::render() const {
 
 void NativeWindow::present() const { glfwSwapBuffers(window_); }
 
-RedrawHandle NativeWindow::redraw_handle() const { return [] { glfwPostEmptyEvent(); }; }
+void NativeWindow::hide() const { glfwHideWindow(window_); }
+
+RedrawHandle NativeWindow::redraw_handle() const {
+    return [gate = redraw_gate_] { gate->request(); };
+}
 
 NativeWindow::Pixels NativeWindow::read_pixels() const {
     Pixels pixels;

@@ -15,6 +15,7 @@ struct GLFWwindow;
 // it through the GLFW and OpenGL 3 backends, the launcher's theme and fonts
 // installed, no imgui.ini. Closing it is the caller's cue to end the loop.
 class NativeWindow {
+    struct RedrawGate;
 public:
     ~NativeWindow();
     NativeWindow(NativeWindow&& other) noexcept;
@@ -28,8 +29,11 @@ public:
     // Draws ImGui's frame into the back buffer; present() shows it.
     void render() const;
     void present() const;
+    // Takes the window off the screen while the program finishes its end.
+    void hide() const;
 
-    // Callable from any thread: wakes the loop for a new frame.
+    // Callable from any thread: wakes the loop for a new frame. Once the
+    // window's end has begun, a call does nothing.
     RedrawHandle redraw_handle() const;
 
     // The rendered, not yet presented frame as RGB rows, top row first.
@@ -42,8 +46,9 @@ public:
 
 private:
     friend std::expected<NativeWindow, std::string> open_native_window();
-    explicit NativeWindow(GLFWwindow* window) : window_(window) {}
+    explicit NativeWindow(GLFWwindow* window);
     GLFWwindow* window_;
+    std::shared_ptr<RedrawGate> redraw_gate_;
 };
 
 // Fails with GLFW's description when no window or GL context can be had.

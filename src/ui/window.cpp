@@ -45,7 +45,10 @@ int run_window() {
         std::fprintf(stderr, "Error: %s\n", window.error().c_str());
         return 1;
     }
-    LauncherApp app = create_launcher_app(window->redraw_handle(), default_workers());
-    run_frames(*window, app);
-    return 0;
+    {
+        LauncherApp app = create_launcher_app(window->redraw_handle(), default_workers());
+        run_frames(*window, app);
+        window->hide();
+    }  // the record's end asks its worker threads to stop and joins them
+    return 0;  // the window's end closes the redraw hook before GLFW goes
 }

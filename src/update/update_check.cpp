@@ -21,11 +21,11 @@ std::string feed_address() {
 
 }  // namespace
 
-void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw) {
-    auto client = http_client(UPDATE_TIMEOUT);
+void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw, std::stop_token stop) {
+    auto client = http_client(UPDATE_TIMEOUT, stop);
     if (!client) return;
     const auto feed = get_json(*client, feed_address());
-    if (!feed) return;
+    if (!feed || stop.stop_requested()) return;
     const auto version = json_string(*feed, {"launcher", "version"});
     if (!version || *version == LAUNCHER_VERSION) return;
     slot->store(*version);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <stop_token>
 
 #include "core/redraw.h"
 #include "core/update_slot.h"
@@ -8,5 +9,6 @@
 // Blocking: run it on a thread of its own. The feed is KORVANE_UPDATE_FEED when
 // that is set to valid UTF-8 (used as it is, even empty), else the built-in
 // feed address. A version other than the launcher's own goes into the slot,
-// followed by one redraw request; every failure ends the check silently.
-void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw);
+// followed by one redraw request; every failure ends the check silently, and
+// so does a stop request, which also ends the request in flight.
+void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw, std::stop_token stop = {});

@@ -7,7 +7,10 @@
 
 #include "app/launcher_app.h"
 #include "app/settings_store.h"
+#include "core/run_stop.h"
 #include "env_override.h"
+#include "eventually.h"
+#include "stop_run.h"
 #include "temp_dir.h"
 
 namespace {
@@ -26,20 +29,20 @@ struct Recorder {
 
 Workers fake_workers(Recorder& rec) {
     return Workers{
-        .sign_in = [&rec](SignInMode mode, EventSender sender, RedrawHandle redraw) {
+        .sign_in = [&rec](SignInMode mode, EventSender sender, RedrawHandle redraw, std::stop_token) {
             sender.send(event::Status{"Xbox-Live-Anmeldung …"});
             sender.send(event::SignedIn{Session{"id-1", "Steve", "token"}});
             sender.send(event::Finished{});
             redraw();
             rec.sign_in_mode.set_value(mode);
         },
-        .game = [&rec](Session session, Settings settings, EventSender sender, RedrawHandle redraw) {
+        .game = [&rec](Session session, Settings settings, EventSender sender, RedrawHandle redraw, std::stop_token) {
             sender.send(event::GameStarted{});
             sender.send(event::Finished{});
             redraw();
             rec.game_inputs.set_value({session, settings});
         },
-        .update_check = [&rec](std::shared_ptr<UpdateSlot> slot, RedrawHandle) {
+        .update_check = [&rec](std::shared_ptr<UpdateSlot> slot, RedrawHandle, std::stop_token) {
             slot->store("0.3.0");
             ++rec.update_checks;
         },
@@ -194,13 +197,56 @@ TEST_F(LauncherAppTest, SignOutForgetsEverythingEvenWhileBusy) {
     app.auth_url = "https://auth";
     app.busy = true;
     sign_out(app);
-    EXPECT_EQ(rec.deletes, 1);
+    EXPECT_TRUE(eventually([&] { return rec.deletes == 1; }));
     EXPECT_FALSE(app.session.has_value());
     EXPECT_FALSE(app.has_stored_token);
     EXPECT_FALSE(app.device_code.has_value());
     EXPECT_FALSE(app.auth_url.has_value());
     EXPECT_EQ(app.status, "Abgemeldet.");
     EXPECT_TRUE(app.busy);
+}
+
+TEST_F(LauncherAppTest, SignOutLeavesTheCredentialStoreToAWorker) {
+    save_settings(Settings{4, "", false, false});
+    std::promise<void> store_answers;
+    std::shared_future<void> answered = store_answers.get_future().share();
+    std::atomic<int> deletes{0};
+    Workers workers = fake_workers(rec);
+    workers.delete_refresh_token = [&deletes, answered] {
+        answered.wait_for(10s);  // a store that is slow to answer
+        ++deletes;
+    };
+    LauncherApp app = create_launcher_app([] {}, std::move(workers));
+    app.session = Session{"u", "Alex", "t"};
+    sign_out(app);
+    EXPECT_EQ(deletes, 0) << "the window waited for the store";
+    EXPECT_EQ(app.status, "Abgemeldet.");
+    EXPECT_FALSE(app.session.has_value());
+    store_answers.set_value();
+    EXPECT_TRUE(eventually([&] { return deletes == 1; }));
+}
+
+// Closing the window ends the record: every worker still running is asked to
+// stop and joined, and the record's end waits for nothing else.
+TEST_F(LauncherAppTest, ItsEndStopsAndJoinsEveryWorker) {
+    save_settings(Settings{4, "", true, false});
+    std::atomic<int> stopped{0};
+    auto until_stopped = [&stopped](const std::stop_token& stop) {
+        if (!sleep_unless_stopped(std::chrono::seconds(60), stop)) ++stopped;
+    };
+    Workers workers = fake_workers(rec);
+    workers.sign_in = [&](SignInMode, EventSender, RedrawHandle, std::stop_token stop) { until_stopped(stop); };
+    workers.update_check = [&](std::shared_ptr<UpdateSlot>, RedrawHandle, std::stop_token stop) { until_stopped(stop); };
+    std::chrono::steady_clock::time_point closing;
+    {
+        LauncherApp app = create_launcher_app([] {}, std::move(workers));
+        start_sign_in(app, SignInMode::DeviceCode);
+        EXPECT_TRUE(app.busy);
+        EXPECT_EQ(stopped, 0);
+        closing = std::chrono::steady_clock::now();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, STOP_LIMIT);
+    EXPECT_EQ(stopped, 2);
 }
 
 }  // namespace

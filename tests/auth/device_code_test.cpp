@@ -4,6 +4,7 @@
 #include "auth/device_code_signin.h"
 #include "auth/stored_token.h"
 #include "browser_script.h"
+#include "core/run_stop.h"
 #include "env_override.h"
 #include "signin_fakes.h"
 #include "temp_dir.h"
@@ -115,6 +116,17 @@ TEST_F(DeviceCodeSignIn, ShowsTheCodeThenPollsUntilConfirmed) {
     ASSERT_TRUE(browser.wait_until_done());
     EXPECT_EQ(browser.opened_url(), "https://example.test/link?otc=ABCD-EFGH");
 #endif
+}
+
+TEST_F(DeviceCodeSignIn, StopRequestEndsThePollingWithoutAnotherPoll) {
+    offer(R"({"device_code":"dev-1","user_code":"AB","interval":5})");
+    serve_in_turn(server, "/token", {{400, R"({"error":"authorization_pending"})"}});
+    time.stop_after_sleeps = 2;
+    auto session = sign_in();
+    ASSERT_FALSE(session);
+    EXPECT_EQ(session.error(), RUN_STOPPED);
+    EXPECT_EQ(time.sleeps, (std::vector<std::chrono::milliseconds>{5s, 5s}));
+    EXPECT_EQ(server.count("/token"), 1u);
 }
 
 TEST_F(DeviceCodeSignIn, AadModeSendsNoResponseTypeAndUsesTheDTicket) {

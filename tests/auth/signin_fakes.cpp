@@ -71,7 +71,9 @@ PollClock FakePollClock::clock() {
             [this](std::chrono::milliseconds duration) {
                 sleeps.push_back(duration);
                 now += duration;
-            }};
+                if (stop_after_sleeps && sleeps.size() == *stop_after_sleeps) stop.request_stop();
+            },
+            stop.get_token()};
 }
 
 std::vector<WorkerEvent> drain(const EventReceiver& receiver) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include "auth/signin_worker.h"
 #include "auth/stored_token.h"
 #include "browser_script.h"
 #include "env_override.h"
+#include "held_answer.h"
 #include "signin_fakes.h"
+#include "stop_run.h"
 #include "temp_dir.h"
 
 namespace {
@@ -27,11 +31,44 @@ protected:
     // it sent once it has ended.
     std::vector<WorkerEvent> run(SignInMode mode) {
         std::thread worker(
-            [this, mode, sender = channel.first] { signin_worker(mode, sender, [this] { ++redraws; }, fake_endpoints(server)); });
+            [this, mode, sender = channel.first] { signin_worker(mode, sender, [this] { ++redraws; }, {}, fake_endpoints(server)); });
         worker.join();
         return drain(channel.second);
     }
+
+    // Runs the worker until it has sent an event that `sent` accepts (and
+    // `then` holds, if given), then asks it to stop, as a closing window does.
+    // `events` collects everything it sent.
+    StopOutcome stop_once(SignInMode mode, const std::function<bool(const WorkerEvent&)>& sent,
+                          const std::function<bool()>& then = [] { return true; }) {
+        return stop_when(
+            [&](std::stop_token stop) {
+                signin_worker(mode, channel.first, [this] { ++redraws; }, std::move(stop), fake_endpoints(server));
+            },
+            [&] {
+                for (auto& event : drain(channel.second)) events.push_back(std::move(event));
+                return std::any_of(events.begin(), events.end(), sent) && then();
+            });
+    }
+
+    // A stopped run ends within the limit and, from the stop on, sends nothing:
+    // no Error, no Finished, no redraw.
+    void expect_ended_silently(const StopOutcome& outcome) {
+        EXPECT_TRUE(outcome.reached);
+        EXPECT_LT(outcome.took, STOP_LIMIT);
+        for (auto& event : drain(channel.second)) events.push_back(std::move(event));
+        for (const auto& event : events) {
+            EXPECT_FALSE(std::holds_alternative<event::Error>(event)) << std::get<event::Error>(event).text;
+            EXPECT_FALSE(std::holds_alternative<event::Finished>(event));
+        }
+        EXPECT_EQ(redraws, 0);
+    }
+
+    std::vector<WorkerEvent> events;
 };
+
+bool is_device_code(const WorkerEvent& event) { return std::holds_alternative<event::DeviceCode>(event); }
+bool is_auth_url(const WorkerEvent& event) { return std::holds_alternative<event::AuthUrl>(event); }
 
 // The last two events of a run: its outcome, then Finished.
 void expect_outcome_then_finished(const std::vector<WorkerEvent>& events) {
@@ -86,6 +123,55 @@ TEST_F(SignInWorker, RefreshRunSignsInFromTheStoredToken) {
     expect_outcome_then_finished(events);
     EXPECT_EQ(std::get<event::SignedIn>(events[events.size() - 2]).session, STEVE);
     EXPECT_EQ(status_texts(events).front(), "Sitzung wird erneuert …");
+}
+
+TEST_F(SignInWorker, StopCutsTheDeviceCodePollSleepShort) {
+    BrowserScript browser(folder.path(), "");
+    serve_in_turn(server, "/devicecode", {{200, R"({"device_code":"d","user_code":"AB","interval":5})"}});
+    serve_in_turn(server, "/token", {{400, R"({"error":"authorization_pending"})"}});
+    auto outcome = stop_once(SignInMode::DeviceCode, is_device_code);
+    expect_ended_silently(outcome);
+    EXPECT_EQ(server.count("/token"), 0u) << "no poll after the stop";
+}
+
+TEST_F(SignInWorker, StopAbandonsAPollInFlight) {
+    BrowserScript browser(folder.path(), "");
+    serve_in_turn(server, "/devicecode", {{200, R"({"device_code":"d","user_code":"AB","interval":1})"}});
+    auto poll = HeldAnswer::make();
+    server.http().Post("/token", [poll](const httplib::Request&, httplib::Response& res) {
+        poll->wait();
+        res.set_content(R"({"error":"authorization_pending"})", "application/json");
+    });
+    auto outcome = stop_once(SignInMode::DeviceCode, is_device_code, [&] { return poll->asked(); });
+    poll->release();
+    expect_ended_silently(outcome);
+}
+
+TEST_F(SignInWorker, StopEndsTheWaitForTheBrowser) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the browser stand-in works through $BROWSER, which the Windows opener does not use";
+#endif
+    EnvOverride aad("KORVANE_MS_MODE", "aad");
+    BrowserScript browser(folder.path(), "");  // the player never comes back
+    auto outcome = stop_once(SignInMode::Browser, is_auth_url);
+    expect_ended_silently(outcome);
+    EXPECT_EQ(status_texts(events), std::vector<std::string>{"Browser zur Microsoft-Anmeldung geöffnet …"});
+}
+
+TEST_F(SignInWorker, StopEndsTheWaitForARequestOnAnOpenConnection) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the browser stand-in works through $BROWSER, which the Windows opener does not use";
+#endif
+    EnvOverride aad("KORVANE_MS_MODE", "aad");
+    // A browser that opens a connection ahead and sends nothing on it, as browsers do.
+    BrowserScript browser(folder.path(), "exec 3<>\"/dev/tcp/localhost/$port\"; touch connected; sleep 8");
+    std::optional<std::chrono::steady_clock::time_point> connected;
+    auto outcome = stop_once(SignInMode::Browser, is_auth_url, [&] {
+        if (!connected && std::filesystem::exists(folder.path() / "connected")) connected = std::chrono::steady_clock::now();
+        // Two accept polls later the flow is reading from the connection.
+        return connected && std::chrono::steady_clock::now() - *connected > std::chrono::milliseconds(500);
+    });
+    expect_ended_silently(outcome);
 }
 
 }  // namespace

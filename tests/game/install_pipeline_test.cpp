@@ -17,15 +17,12 @@ using Lines = std::vector<std::string>;
 class InstallPipeline : public testing::Test {
 protected:
     GameFixture fixture_with(std::vector<std::string> game_arguments) {
-        GameFixtureOptions options;
-        options.loader_jar = fake_game_jar();
-        options.extra_game_arguments = std::move(game_arguments);
-        return build_game_fixture(services.base(), options);
+        return fake_game_fixture(services.base(), std::move(game_arguments));
     }
     // One whole worker run; the events it sent, Finished included.
     Lines run(Settings settings) {
         auto [sender, receiver] = make_event_channel();
-        game_worker(Session{"uuid-1", "Steve", "secret-token"}, settings, sender, [this] { ++redraws; },
+        game_worker(Session{"uuid-1", "Steve", "secret-token"}, settings, sender, [this] { ++redraws; }, {},
                     services.targets(game_dir));
         return describe_all(drain_all(receiver));
     }

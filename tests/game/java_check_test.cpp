@@ -5,6 +5,7 @@
 #include "event_record.h"
 #include "fixtures_java.h"
 #include "game/java_check.h"
+#include "live_process.h"
 #include "shell_script.h"
 #include "temp_dir.h"
 
@@ -85,6 +86,39 @@ TEST_F(CheckJava, MissingRuntimeGivesTheNotFoundMessage) {
                                   "ggf. in den Einstellungen setzen.");
     EXPECT_FALSE(check_java("korvane-no-such-java-on-path", channel.first));
     EXPECT_TRUE(events().empty());
+}
+
+struct SilentRuntime {
+    const char* name;
+    const char* body;  // $answered is a file beside the script
+};
+
+// A runtime that does not answer within the time limit, on the first probe or
+// only on the second, is ended and counts as not found.
+TEST_F(CheckJava, RuntimeThatDoesNotAnswerInTimeIsEndedAndNotFound) {
+    const SilentRuntime runtimes[] = {
+        {"silent-java", "exec sleep 60"},
+        {"slow-second-java", "[ -e \"$answered\" ] && exec sleep 60\ntouch \"$answered\"\necho 'openjdk version \"25\"' >&2"},
+    };
+    for (const auto& runtime : runtimes) {
+        SCOPED_TRACE(runtime.name);
+        const fs::path pids = dir.path() / (std::string(runtime.name) + ".pids");
+        const std::string java =
+            script(runtime.name, "echo $$ >> '" + pids.string() + "'\nanswered='" +
+                                     (dir.path() / (std::string(runtime.name) + ".answered")).string() + "'\n" +
+                                     runtime.body)
+                .string();
+        auto result = check_java(java, channel.first, JavaProbeLimits{.time_limit = std::chrono::milliseconds(300), .stop = {}});
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), "Java wurde nicht gefunden ('" + java +
+                                      "'). Bitte JDK 25 installieren (z. B. von https://adoptium.net) und den Pfad "
+                                      "ggf. in den Einstellungen setzen.");
+        EXPECT_TRUE(events().empty());
+        std::ifstream started(pids);
+        int probes = 0;
+        for (int pid; started >> pid; ++probes) EXPECT_FALSE(process_alive(pid)) << pid;
+        EXPECT_EQ(probes, runtime.name == std::string("silent-java") ? 1 : 2);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <thread>
 
+#include "live_process.h"
 #include "platform/process.h"
 #include "shell_script.h"
 #include "temp_dir.h"
@@ -11,6 +13,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::chrono::seconds LIMIT{10};
 
 std::int32_t wait_for_exit(ChildProcess& child) {
     for (;;) {
@@ -22,19 +26,19 @@ std::int32_t wait_for_exit(ChildProcess& child) {
 }
 
 TEST(RunCaptured, PassesEachArgumentUnchangedWithoutAShell) {
-    auto output = run_captured("printf", {"%s|", "a b", "", "$(id)", "\"q\" \\", "*"});
-    ASSERT_TRUE(output) << output.error();
+    auto output = run_captured("printf", {"%s|", "a b", "", "$(id)", "\"q\" \\", "*"}, LIMIT);
+    ASSERT_TRUE(output) << output.error().text;
     EXPECT_EQ(output->standard_output, "a b||$(id)|\"q\" \\|*|");
     EXPECT_EQ(output->exit_code, 0);
 }
 
 TEST(RunCaptured, KeepsTheStreamsApartAndReportsTheExitCode) {
-    auto output = run_captured("/bin/sh", {"-c", "echo out; echo err >&2; exit 7"});
-    ASSERT_TRUE(output) << output.error();
+    auto output = run_captured("/bin/sh", {"-c", "echo out; echo err >&2; exit 7"}, LIMIT);
+    ASSERT_TRUE(output) << output.error().text;
     EXPECT_EQ(output->standard_output, "out\n");
     EXPECT_EQ(output->standard_error, "err\n");
     EXPECT_EQ(output->exit_code, 7);
-    EXPECT_FALSE(run_captured("korvane-no-such-program", {}));
+    EXPECT_FALSE(run_captured("korvane-no-such-program", {}, LIMIT));
 }
 
 TEST(RunCaptured, ChildSeesOnlyTheStandardStreams) {
@@ -43,10 +47,41 @@ TEST(RunCaptured, ChildSeesOnlyTheStandardStreams) {
     // stdio opens without close-on-exec: a descriptor the child must not inherit.
     std::FILE* leaky = std::fopen((dir.path() / "open").c_str(), "r");
     ASSERT_NE(leaky, nullptr);
-    auto output = run_captured("/bin/sh", {"-c", "ls /proc/$$/fd"});
+    auto output = run_captured("/bin/sh", {"-c", "ls /proc/$$/fd"}, LIMIT);
     std::fclose(leaky);
-    ASSERT_TRUE(output) << output.error();
+    ASSERT_TRUE(output) << output.error().text;
     EXPECT_EQ(output->standard_output, "0\n1\n2\n");
+}
+
+TEST(RunCaptured, OutputLeftOpenByAChildIsNotWaitedFor) {
+    // The program ends at once; the process it leaves behind holds its output open.
+    auto output = run_captured("/bin/sh", {"-c", "echo banner; sleep 60 & echo $!"}, LIMIT);
+    ASSERT_TRUE(output) << output.error().text;
+    EXPECT_EQ(output->exit_code, 0);
+    const auto lines = output->standard_output;
+    ASSERT_TRUE(lines.starts_with("banner\n")) << lines;
+    const int left_behind = std::stoi(lines.substr(lines.find('\n') + 1));
+    EXPECT_TRUE(process_alive(left_behind));
+    kill(left_behind, SIGKILL);
+}
+
+TEST(RunCaptured, ProgramPastItsTimeLimitIsEndedWithWhatItStarted) {
+    TempDir dir;
+    const fs::path pids = dir.path() / "pids";
+    auto output = run_captured("/bin/sh", {"-c", "sleep 60 & echo $! > '" + pids.string() + "'; echo $$ >> '" +
+                                                     pids.string() + "'; wait"},
+                               std::chrono::milliseconds(300));
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error().reason, CaptureFailure::Reason::TimeLimit);
+    std::ifstream started(pids);
+    int count = 0;
+    for (int pid; started >> pid; ++count) {
+        // The background sleep is reaped by whoever adopted it, which may take a moment.
+        for (int tries = 0; tries < 100 && process_alive(pid); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(process_alive(pid)) << pid;
+    }
+    EXPECT_EQ(count, 2);
 }
 
 TEST(StartProcess, WritesBothStreamsIntoTheFileFromTheWorkingFolder) {

@@ -1,102 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <thread>
-#include <sstream>
 
 #include "auth/stored_token.h"
-#include "fixtures_java.h"
-#include "journey_world.h"
-#include "program_under_test.h"
-#include "shell_script.h"
-#include "temp_dir.h"
+#include "journey_fixture.h"
 
 namespace {
 
 using nlohmann::json;
-
-const std::string PLAY = "▶  Spielen (26.1)";
-const std::string SIGN_IN = "Mit Microsoft anmelden";
-const std::string GAME_RUNNING = "Minecraft läuft — viel Spaß! 🎮";
-
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
-bool signed_in(const json& state) { return state.value("signed_in", "") == JOURNEY_PLAYER && !state.value("busy", true); }
-
-// One player's machine: a home folder, "java" on PATH (a Java 25 wrapper
-// around the installed JVM that also notes each game command line), a
-// browser, and the fake internet. The screenshots and logs of every step stay
-// in the build folder.
-class Journey : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        steps = std::filesystem::path(KORVANE_JOURNEY_OUTPUT) / test->name();
-        std::filesystem::remove_all(steps);
-        std::filesystem::create_directories(steps);
-        home = sandbox.path() / "home";
-        std::filesystem::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("KORVANE_MS_MODE");
-        unsetenv("KORVANE_MS_CLIENT_ID");
-        unsetenv("KORVANE_UPDATE_FEED");
-        setenv("KORVANE_TEST_SERVICE_BASE", world.base().c_str(), 1);
-
-        const auto bin = sandbox.path() / "bin";
-        std::filesystem::create_directories(bin);
-        write_shell_script(bin, "java",
-                           "if [ \"$1\" != -version ]; then printf '%s\\n' \"$@\" > '" +
-                               (steps / "game-command.txt").string() + "'; fi\nexec '" +
-                               java25_wrapper().string() + "' \"$@\"");
-        setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
-        // The device-code page needs no browser here: the fake confirms by itself.
-        setenv("BROWSER", write_shell_script(bin, "browser", "echo \"$1\" >> '" + (steps / "opened.txt").string() + "'").c_str(), 1);
-    }
-
-    std::filesystem::path game_dir() const { return home / ".minecraft"; }
-    std::filesystem::path settings_file() const { return home / ".config" / "KorvaneClient" / "settings.json"; }
-
-    // Signs in with the device code on a program showing the start page.
-    void sign_in_with_code(ProgramUnderTest& program) {
-        ASSERT_TRUE(program.click(SIGN_IN));
-        auto shown = program.wait_for([](const json& s) { return s.value("device_code", "") == "JOURNEY1"; });
-        ASSERT_EQ(shown.value("device_code", ""), "JOURNEY1");
-        program.screenshot("device-code");
-        auto state = program.wait_for(signed_in);
-        ASSERT_EQ(state.value("status", ""), "Angemeldet als Steve");
-        program.screenshot("signed-in");
-    }
-
-    void play(ProgramUnderTest& program, const std::string& step) {
-        ASSERT_TRUE(program.click(PLAY));
-        program.wait_for([](const json& s) { return s.value("busy", false); }, std::chrono::seconds(5));
-        program.screenshot(step + "-busy");
-        auto state = program.wait_for([](const json& s) { return !s.value("busy", true); }, std::chrono::seconds(90));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the last frames reach the screen
-        program.screenshot(step);
-        last_state = state;
-    }
-
-    TempDir sandbox;
-    JourneyWorld world;
-    std::filesystem::path home;
-    std::filesystem::path steps;
-    json last_state;
-};
 
 TEST_F(Journey, FirstStartSignsInWithCodeInstallsAndStartsTheGame) {
     ProgramUnderTest program(steps);

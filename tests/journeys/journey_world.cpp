@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fixtures_java.h"
-
 namespace {
 
 using nlohmann::json;
@@ -33,10 +31,7 @@ JourneyWorld::JourneyWorld() {
 }
 
 void JourneyWorld::set_game_arguments(std::vector<std::string> arguments) {
-    GameFixtureOptions options;
-    options.loader_jar = fake_game_jar();
-    options.extra_game_arguments = std::move(arguments);
-    fixture_ = build_game_fixture(services_.base(), options);
+    fixture_ = fake_game_fixture(services_.base(), std::move(arguments));
     serve_game();
 }
 
@@ -49,6 +44,20 @@ void JourneyWorld::serve_game() {
     set_assets_down(false);
     services_.serve(PROFILE, json{{"id", "0f6e5b2ac6c54b4e8a3d1c2b3a4f5e6d"}, {"name", JOURNEY_PLAYER}}.dump());
     services_.serve(UPDATE_FEED, json{{"launcher", {{"version", "0.3.0"}}}}.dump());
+}
+
+void JourneyWorld::stall_client_jar() {
+    const std::string stalled = "/data/stalled-client.jar";
+    json version = fixture_.version;
+    version["downloads"]["client"]["url"] = services_.base() + stalled;
+    services_.serve(FIXTURE_VERSION_PATH, version.dump());
+    services_.serve_generated(stalled, 16 * 1024 * 1024);
+    services_.stall(stalled);
+}
+
+void JourneyWorld::release_client_jar() {
+    services_.serve(FIXTURE_VERSION_PATH, fixture_.version.dump());
+    services_.release();
 }
 
 void JourneyWorld::set_assets_down(bool down) {
@@ -72,7 +81,8 @@ void JourneyWorld::serve_sign_in() {
         const std::string grant = request.get_param_value("grant_type");
         if (grant == "urn:ietf:params:oauth:grant-type:device_code") {
             // Confirmed in the browser after two polls.
-            if (++device_polls_ <= 2) return answer_json(response, {{"error", "authorization_pending"}}, 400);
+            if (++device_polls_ <= 2 || never_confirm_)
+                return answer_json(response, {{"error", "authorization_pending"}}, 400);
             return answer_json(response, TOKENS);
         }
         if (grant == "refresh_token" && refuse_refresh_)

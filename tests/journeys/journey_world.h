@@ -23,6 +23,12 @@ public:
     void set_assets_down(bool down);
     // The token endpoint refuses refresh tokens with an OAuth error.
     void refuse_refresh() { refuse_refresh_ = true; }
+    // The device code is never confirmed: every poll stays pending.
+    void never_confirm() { never_confirm_ = true; }
+    // The client JAR comes as a large body that stops halfway, until
+    // release_client_jar() puts the real one back.
+    void stall_client_jar();
+    void release_client_jar();
 
     // Decoded paths requested since the last clear.
     std::vector<std::string> requested_paths() const { return services_.requested_paths(); }
@@ -36,6 +42,7 @@ private:
     GameFixture fixture_;
     std::atomic<int> device_polls_{0};
     std::atomic<bool> refuse_refresh_{false};
+    std::atomic<bool> never_confirm_{false};
 };
 
 inline constexpr const char* JOURNEY_PLAYER = "Steve";

@@ -1,5 +1,6 @@
 #include "program_under_test.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -92,13 +93,17 @@ void ProgramUnderTest::screenshot(const std::string& name) const {
     std::system(command.c_str());
 }
 
-std::optional<int> ProgramUnderTest::close() {
+std::optional<int> ProgramUnderTest::close(std::chrono::milliseconds limit) {
     if (!child_) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::system((std::string(KORVANE_CLOSE_WINDOW) + " KorvaneClient").c_str());
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
         auto code = child_->exit_code();
         if (code && *code) {
+            std::printf("program exited %lld ms after the close request\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   std::chrono::steady_clock::now() - (deadline - limit))
+                                                   .count()));
             child_.reset();
             return **code;
         }

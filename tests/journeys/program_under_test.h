@@ -35,8 +35,8 @@ public:
     // Saves a screenshot of the window as NAME.png in the folder.
     void screenshot(const std::string& name) const;
     // Asks the window to close, as its close button would, and returns the
-    // program's exit status.
-    std::optional<int> close();
+    // program's exit status: nothing when it has not ended within the limit.
+    std::optional<int> close(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
     std::filesystem::path folder_;

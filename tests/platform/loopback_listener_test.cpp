@@ -33,8 +33,8 @@ std::string receive_head(LoopbackConnection& connection) {
     std::array<char, 4096> buffer{};
     while (text.find("\r\n\r\n") == std::string::npos) {
         auto got = connection.receive(buffer, 10s);
-        if (!got || *got == 0) break;
-        text.append(buffer.data(), *got);
+        if (!got || !*got || **got == 0) break;
+        text.append(buffer.data(), **got);
     }
     return text;
 }
@@ -78,7 +78,7 @@ TEST(LoopbackListener, AnswersOneRequestAndSeesThePeerClose) {
     EXPECT_EQ(*after_close, 0u);
 }
 
-TEST(LoopbackListener, SilentPeerEndsTheWaitWithAnError) {
+TEST(LoopbackListener, SilentPeerEndsTheWaitWithNothing) {
     auto [listener, port] = listen_non_blocking();
     std::promise<void> release;
     auto released = release.get_future().share();
@@ -99,8 +99,8 @@ TEST(LoopbackListener, SilentPeerEndsTheWaitWithAnError) {
     std::array<char, 16> buffer{};
     auto silence = connection->receive(buffer, 100ms);
     release.set_value();
-    ASSERT_FALSE(silence);
-    EXPECT_FALSE(silence.error().empty());
+    ASSERT_TRUE(silence) << silence.error();
+    EXPECT_FALSE(silence->has_value());
     connection.reset();
     browser.get();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "fixtures_java.h"
 #include "fixtures_zip.h"
 
 namespace {
@@ -127,4 +128,11 @@ void GameFixture::publish(GameFakeServices& services) const {
     services.serve(FIXTURE_ASSET_INDEX_PATH, asset_index.dump());
     services.serve(FIXTURE_PROFILE_PATH, fabric_profile.dump());
     for (const auto& [path, bytes] : files) services.serve(path, bytes);
+}
+
+GameFixture fake_game_fixture(const std::string& base, std::vector<std::string> game_arguments) {
+    GameFixtureOptions options;
+    options.loader_jar = fake_game_jar();
+    options.extra_game_arguments = std::move(game_arguments);
+    return build_game_fixture(base, options);
 }

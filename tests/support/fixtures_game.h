@@ -31,6 +31,10 @@ struct GameFixture {
 
 GameFixture build_game_fixture(const std::string& base, const GameFixtureOptions& options = {});
 
+// A fixture whose Fabric loader JAR holds the fake game of fixtures_java.h,
+// started with these extra game arguments (its exit code, log lines, sleep).
+GameFixture fake_game_fixture(const std::string& base, std::vector<std::string> game_arguments);
+
 // Fake paths of a few fixture entries that tests look at.
 inline constexpr const char* FIXTURE_VERSION_PATH = "/meta/v1/packages/26.1.json";
 inline constexpr const char* FIXTURE_ASSET_INDEX_PATH = "/meta/v1/packages/asset-index-29.json";

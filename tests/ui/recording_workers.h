@@ -9,7 +9,7 @@
 #include "app/launcher_app.h"
 
 // Workers that only note how they were started. They run on the window's
-// detached threads, so the test waits for a call to arrive.
+// worker threads, so the test waits for a call to arrive.
 struct WorkerCalls {
     std::mutex mutex;
     std::condition_variable arrived;
@@ -28,12 +28,12 @@ struct WorkerCalls {
 
 inline Workers recording_workers(const std::shared_ptr<WorkerCalls>& calls, bool stored_token = false) {
     Workers workers;
-    workers.sign_in = [calls](SignInMode mode, EventSender, RedrawHandle) {
+    workers.sign_in = [calls](SignInMode mode, EventSender, RedrawHandle, std::stop_token) {
         std::lock_guard lock(calls->mutex);
         calls->sign_ins.push_back(mode);
         calls->arrived.notify_all();
     };
-    workers.game = [calls](Session session, Settings settings, EventSender, RedrawHandle) {
+    workers.game = [calls](Session session, Settings settings, EventSender, RedrawHandle, std::stop_token) {
         std::lock_guard lock(calls->mutex);
         calls->games.emplace_back(std::move(session), std::move(settings));
         calls->arrived.notify_all();

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,8 @@
 
 #include "env_override.h"
 #include "fake_server.h"
+#include "held_answer.h"
+#include "stop_run.h"
 #include "update/update_check.h"
 
 namespace {
@@ -89,6 +92,23 @@ TEST_F(UpdateCheck, EmptyFeedVariableIsUsedAndFailsQuietly) {
     check_for_update(slot, [&] { ++redraws; });
     EXPECT_EQ(slot->load(), std::nullopt);
     EXPECT_EQ(redraws, 0);
+}
+
+TEST_F(UpdateCheck, StopEndsTheRequestInFlightQuietly) {
+    auto feed_answer = HeldAnswer::make();  // a feed that does not answer while the test looks
+    server.http().Get("/slow", [feed_answer](const httplib::Request&, httplib::Response& res) {
+        feed_answer->wait();
+        res.set_content(R"({"launcher":{"version":"0.3.0"}})", "application/json");
+    });
+    EnvOverride feed_variable("KORVANE_UPDATE_FEED", (server.base() + "/slow").c_str());
+    std::atomic<int> asked_redraws{0};
+    auto outcome = stop_when([&](std::stop_token stop) { check_for_update(slot, [&] { ++asked_redraws; }, stop); },
+                             [&] { return feed_answer->asked(); });
+    feed_answer->release();
+    EXPECT_TRUE(outcome.reached);
+    EXPECT_LT(outcome.took, STOP_LIMIT);
+    EXPECT_EQ(slot->load(), std::nullopt);
+    EXPECT_EQ(asked_redraws, 0);
 }
 
 #ifdef KORVANE_TEST_HOOKS

@@ -35,12 +35,12 @@ void SocketHandle::close() {
 
 std::expected<void, std::string> LoopbackConnection::set_blocking() { return set_non_blocking_flag(socket_, false); }
 
-std::expected<std::size_t, std::string> LoopbackConnection::receive(std::span<char> buffer,
-                                                                    std::chrono::milliseconds wait) {
+std::expected<std::optional<std::size_t>, std::string> LoopbackConnection::receive(std::span<char> buffer,
+                                                                                   std::chrono::milliseconds wait) {
     pollfd ready{fd_of(socket_), POLLIN, 0};
     int polled = poll(&ready, 1, static_cast<int>(wait.count()));
     if (polled < 0) return std::unexpected(errno_text(errno));
-    if (polled == 0) return std::unexpected(errno_text(ETIMEDOUT));
+    if (polled == 0) return std::optional<std::size_t>();
     ssize_t got = recv(fd_of(socket_), buffer.data(), buffer.size(), 0);
     if (got < 0) return std::unexpected(errno_text(errno));
     return static_cast<std::size_t>(got);

@@ -1,12 +1,14 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 #include "core/os_error.h"
@@ -37,8 +39,27 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+// Owns posix_spawn attributes that put the child into a process group of its
+// own, so it can be ended together with whatever it starts.
+class OwnProcessGroup {
+public:
+    OwnProcessGroup() {
+        posix_spawnattr_init(&attributes_);
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP);
+    }
+    ~OwnProcessGroup() { posix_spawnattr_destroy(&attributes_); }
+    OwnProcessGroup(const OwnProcessGroup&) = delete;
+    OwnProcessGroup& operator=(const OwnProcessGroup&) = delete;
+
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
 std::expected<pid_t, int> spawn(const std::string& program, const std::vector<std::string>& arguments,
-                                const FileActions& actions) {
+                                const FileActions& actions, const posix_spawnattr_t* attributes = nullptr) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -46,7 +67,7 @@ std::expected<pid_t, int> spawn(const std::string& program, const std::vector<st
     argv.push_back(nullptr);
     pid_t pid = 0;
     // posix_spawnp searches PATH only for a name without "/".
-    int error = posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    int error = posix_spawnp(&pid, program.c_str(), actions.get(), attributes, argv.data(), environ);
     if (error != 0) return std::unexpected(error);
     return pid;
 }
@@ -66,29 +87,36 @@ struct Pipe {
     }
 };
 
-// Reads both pipes to their ends without letting either fill up and block the child.
-void drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text) {
-    std::array<pollfd, 2> fds{pollfd{out.read_end, POLLIN, 0}, pollfd{err.read_end, POLLIN, 0}};
-    std::array<std::string*, 2> sinks{&out_text, &err_text};
-    int open_count = 2;
-    char buffer[8192];
-    while (open_count > 0) {
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
+// Collects what a child writes into its two pipes, without ever letting one
+// fill up and block the child. A pipe is left once it reaches its end.
+class PipeReader {
+public:
+    PipeReader(const Pipe& out, const Pipe& err, CapturedOutput& captured)
+        : fds_{pollfd{out.read_end, POLLIN, 0}, pollfd{err.read_end, POLLIN, 0}},
+          sinks_{&captured.standard_output, &captured.standard_error} {}
+
+    // Waits up to `wait` for output and takes what arrived; false when nothing did.
+    bool read_ready(std::chrono::milliseconds wait) {
+        if (poll(fds_.data(), fds_.size(), static_cast<int>(wait.count())) <= 0) return false;
+        char buffer[8192];
+        for (std::size_t i = 0; i < fds_.size(); ++i) {
+            if (fds_[i].fd < 0 || fds_[i].revents == 0) continue;
+            ssize_t n = read(fds_[i].fd, buffer, sizeof buffer);
+            if (n > 0)
+                sinks_[i]->append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EINTR)
+                fds_[i].fd = -1;  // poll passes over negative descriptors
         }
-        for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                fds[i].fd = -1;
-                --open_count;
-            }
-        }
+        return true;
     }
-}
+
+private:
+    std::array<pollfd, 2> fds_;
+    std::array<std::string*, 2> sinks_;
+};
+
+// How often a captured run looks whether the child has ended, or was asked to stop.
+constexpr std::chrono::milliseconds CAPTURE_POLL{20};
 
 }  // namespace
 
@@ -162,16 +190,20 @@ std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec) 
     return ChildProcess(*pid);
 }
 
-std::expected<CapturedOutput, std::string> run_captured(const std::string& program,
-                                                        const std::vector<std::string>& arguments) {
+std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& program,
+                                                           const std::vector<std::string>& arguments,
+                                                           std::chrono::milliseconds time_limit,
+                                                           std::stop_token stop) {
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
+    auto failed = [](int error) { return std::unexpected(CaptureFailure{CaptureFailure::Reason::Failed, errno_text(error)}); };
     Pipe out;
     Pipe err;
     int out_fds[2];
     int err_fds[2];
-    if (pipe2(out_fds, O_CLOEXEC) != 0) return std::unexpected(errno_text(errno));
+    if (pipe2(out_fds, O_CLOEXEC) != 0) return failed(errno);
     out.read_end = out_fds[0];
     out.write_end = out_fds[1];
-    if (pipe2(err_fds, O_CLOEXEC) != 0) return std::unexpected(errno_text(errno));
+    if (pipe2(err_fds, O_CLOEXEC) != 0) return failed(errno);
     err.read_end = err_fds[0];
     err.write_end = err_fds[1];
 
@@ -179,8 +211,9 @@ std::expected<CapturedOutput, std::string> run_captured(const std::string& progr
     actions.redirect(out.write_end, 1);
     actions.redirect(err.write_end, 2);
     actions.close_others();
-    auto pid = spawn(program, arguments, actions);
-    if (!pid) return std::unexpected(errno_text(pid.error()));
+    OwnProcessGroup group;
+    auto pid = spawn(program, arguments, actions, group.get());
+    if (!pid) return failed(pid.error());
     // Our copies of the write ends must go, or the reads never see the end.
     close(out.write_end);
     out.write_end = -1;
@@ -188,11 +221,28 @@ std::expected<CapturedOutput, std::string> run_captured(const std::string& progr
     err.write_end = -1;
 
     CapturedOutput captured;
-    drain(out, err, captured.standard_output, captured.standard_error);
-    int status = 0;
-    while (waitpid(*pid, &status, 0) < 0) {
-        if (errno != EINTR) return std::unexpected(errno_text(errno));
+    PipeReader reader(out, err, captured);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        reader.read_ready(std::clamp(left, std::chrono::milliseconds(0), CAPTURE_POLL));
+        int status = 0;
+        const pid_t ended = waitpid(*pid, &status, WNOHANG);
+        if (ended == *pid) {
+            // What the child wrote before it ended is in the pipes by now; a
+            // process it left behind may keep them open, and is not waited for.
+            while (std::chrono::steady_clock::now() < deadline && reader.read_ready(std::chrono::milliseconds(0))) {
+            }
+            captured.exit_code = exit_code_of(status);
+            return captured;
+        }
+        if (ended < 0 && errno != EINTR) return failed(errno);
+        const bool stopped = stop.stop_requested();
+        if (stopped || std::chrono::steady_clock::now() >= deadline) {
+            kill(-*pid, SIGKILL);
+            while (waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return std::unexpected(CaptureFailure{
+                stopped ? CaptureFailure::Reason::Stopped : CaptureFailure::Reason::TimeLimit, {}});
+        }
     }
-    captured.exit_code = exit_code_of(status);
-    return captured;
 }

@@ -40,12 +40,12 @@ void SocketHandle::close() {
 // Accepted sockets inherit the listener's non-blocking mode on Windows.
 std::expected<void, std::string> LoopbackConnection::set_blocking() { return set_non_blocking_flag(socket_, false); }
 
-std::expected<std::size_t, std::string> LoopbackConnection::receive(std::span<char> buffer,
-                                                                    std::chrono::milliseconds wait) {
+std::expected<std::optional<std::size_t>, std::string> LoopbackConnection::receive(std::span<char> buffer,
+                                                                                   std::chrono::milliseconds wait) {
     WSAPOLLFD ready{native(socket_), POLLRDNORM, 0};
     int polled = WSAPoll(&ready, 1, static_cast<INT>(wait.count()));
     if (polled == SOCKET_ERROR) return std::unexpected(last_error_text());
-    if (polled == 0) return std::unexpected(wsa_error_text(WSAETIMEDOUT));
+    if (polled == 0) return std::optional<std::size_t>();
     int got = recv(native(socket_), buffer.data(), static_cast<int>(buffer.size()), 0);
     if (got == SOCKET_ERROR) return std::unexpected(last_error_text());
     return static_cast<std::size_t>(got);

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "core/os_error.h"
 #include "platform/windows/utf16.h"
@@ -105,11 +104,21 @@ std::expected<PROCESS_INFORMATION, std::string> create_process(const std::string
     return info;
 }
 
-void read_all(HANDLE pipe, std::string& sink) {
+// Takes what is waiting in the pipe without blocking: a read only asks for
+// bytes that are already there.
+void read_available(HANDLE pipe, std::string& sink) {
     char buffer[8192];
-    DWORD n = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) sink.append(buffer, n);
+    DWORD available = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        DWORD n = 0;
+        if (!ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr) || n == 0) return;
+        sink.append(buffer, n);
+    }
 }
+
+// How often a captured run takes the output and looks whether the child has
+// ended, or was asked to stop.
+constexpr DWORD CAPTURE_POLL_MS = 20;
 
 struct PipePair {
     HANDLE read_end = nullptr;
@@ -198,31 +207,56 @@ std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec) 
     return ChildProcess(reinterpret_cast<std::intptr_t>(info->hProcess));
 }
 
-std::expected<CapturedOutput, std::string> run_captured(const std::string& program,
-                                                        const std::vector<std::string>& arguments) {
+std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& program,
+                                                           const std::vector<std::string>& arguments,
+                                                           std::chrono::milliseconds time_limit,
+                                                           std::stop_token stop) {
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
+    auto failed = [](std::string text) {
+        return std::unexpected(CaptureFailure{CaptureFailure::Reason::Failed, std::move(text)});
+    };
     PipePair out;
     PipePair err;
-    if (!CreatePipe(&out.read_end, &out.write_end, nullptr, 0)) return std::unexpected(last_error_text());
-    if (!CreatePipe(&err.read_end, &err.write_end, nullptr, 0)) return std::unexpected(last_error_text());
+    if (!CreatePipe(&out.read_end, &out.write_end, nullptr, 0)) return failed(last_error_text());
+    if (!CreatePipe(&err.read_end, &err.write_end, nullptr, 0)) return failed(last_error_text());
 
     auto info = create_process(program, arguments, nullptr, GetStdHandle(STD_INPUT_HANDLE), out.write_end,
                                err.write_end);
-    if (!info) return std::unexpected(info.error());
-    // Our write ends must go, or the reads never see the end.
+    if (!info) return failed(info.error());
+    // Our write ends must go: the child holds its own copies.
     CloseHandle(out.write_end);
     out.write_end = nullptr;
     CloseHandle(err.write_end);
     err.write_end = nullptr;
 
     CapturedOutput captured;
-    std::thread error_reader([&] { read_all(err.read_end, captured.standard_error); });
-    read_all(out.read_end, captured.standard_output);
-    error_reader.join();
-
-    WaitForSingleObject(info->hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(info->hProcess, &code);
-    CloseHandle(info->hProcess);
-    captured.exit_code = static_cast<std::int32_t>(code);
-    return captured;
+    for (;;) {
+        read_available(out.read_end, captured.standard_output);
+        read_available(err.read_end, captured.standard_error);
+        const DWORD state = WaitForSingleObject(info->hProcess, CAPTURE_POLL_MS);
+        if (state == WAIT_OBJECT_0) {
+            // What the child wrote before it ended is in the pipes by now.
+            read_available(out.read_end, captured.standard_output);
+            read_available(err.read_end, captured.standard_error);
+            DWORD code = 0;
+            GetExitCodeProcess(info->hProcess, &code);
+            CloseHandle(info->hProcess);
+            captured.exit_code = static_cast<std::int32_t>(code);
+            return captured;
+        }
+        if (state == WAIT_FAILED) {
+            std::string text = last_error_text();
+            CloseHandle(info->hProcess);
+            return failed(std::move(text));
+        }
+        const bool stopped = stop.stop_requested();
+        if (stopped || std::chrono::steady_clock::now() >= deadline) {
+            // Ending takes a moment; the handle is not needed beyond it.
+            TerminateProcess(info->hProcess, 1);
+            WaitForSingleObject(info->hProcess, 1000);
+            CloseHandle(info->hProcess);
+            return std::unexpected(CaptureFailure{
+                stopped ? CaptureFailure::Reason::Stopped : CaptureFailure::Reason::TimeLimit, {}});
+        }
+    }
 }

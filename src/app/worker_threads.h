@@ -1,0 +1,34 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+// The window's worker threads. Each body gets the stop request that the
+// window makes when it closes; the owner's end makes it for every thread
+// still running and then joins them all, so no worker outlives the window.
+// Threads are started and the owner is ended on the window thread only.
+class WorkerThreads {
+public:
+    WorkerThreads() = default;
+    ~WorkerThreads();
+    WorkerThreads(WorkerThreads&&) = default;
+    WorkerThreads& operator=(WorkerThreads&&) = delete;
+
+    // Runs body on a new thread. Threads whose bodies have returned are
+    // joined first, which costs no wait. Throws std::system_error when the
+    // system refuses the thread.
+    void start(std::function<void(std::stop_token)> body);
+
+    // Asks every running body to stop, without waiting for any.
+    void request_stop();
+
+private:
+    struct Running {
+        std::shared_ptr<std::atomic<bool>> returned;
+        std::jthread thread;
+    };
+    std::vector<Running> threads_;
+};

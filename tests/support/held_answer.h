@@ -1,0 +1,30 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+
+// An answer that a fake service holds back while the test looks: the handler
+// calls wait(), which notes that the request came and returns on release()
+// (at most 10 s later, so a failed test cannot leave the server waiting).
+// Shared with the handler, which may still run after the test has looked.
+class HeldAnswer {
+public:
+    static std::shared_ptr<HeldAnswer> make() { return std::make_shared<HeldAnswer>(); }
+    ~HeldAnswer() { release(); }
+
+    void wait() {
+        asked_ = true;
+        released_.wait_for(std::chrono::seconds(10));
+    }
+    bool asked() const { return asked_; }
+    void release() {
+        if (!released_once_.exchange(true)) release_.set_value();
+    }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    std::atomic<bool> asked_{false};
+    std::atomic<bool> released_once_{false};
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <stop_token>
+
+// What happened when a run was asked to stop.
+struct StopOutcome {
+    bool reached = false;             // the run got to the point the test waited for
+    std::chrono::milliseconds took{}; // from the stop request to the end of the run
+};
+
+// The window closes the limit after it was asked to: a run must end within it.
+inline constexpr std::chrono::seconds STOP_LIMIT{2};
+
+// Runs body on a thread with a stop request, as the window runs a worker.
+// Once reached() holds (asked every few milliseconds, for at most 10 s), or
+// the run has ended, requests the stop and joins the thread.
+StopOutcome stop_when(const std::function<void(std::stop_token)>& body, const std::function<bool()>& reached);
