@@ -45,7 +45,7 @@ StandInRun::StandInRun() {
 
 std::vector<std::string> StandInRun::run(const Settings& settings, const fs::path& game_folder) {
     auto [sender, receiver] = make_event_channel();
-    game_worker(session, settings, sender, [] {}, services.targets(game_folder));
+    game_worker(session, settings, sender, [] {}, {}, services.targets(game_folder));
     return describe_all(drain_all(receiver));
 }
 
