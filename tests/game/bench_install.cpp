@@ -20,7 +20,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "event_record.h"
@@ -57,10 +56,11 @@ double installed_mib(const std::filesystem::path& folder) {
 }
 
 void print_sha1_rate() {
-    const std::string body = GameFakeServices::generated_body(std::size_t{64} << 20);
+    const std::string piece = GameFakeServices::generated_body(16 * 1024);
+    const std::size_t pieces = 4096;  // 64 MiB
     const auto start = std::chrono::steady_clock::now();
     Sha1 hash;
-    for (std::size_t at = 0; at < body.size(); at += 16 * 1024) hash.update(std::string_view(body).substr(at, 16 * 1024));
+    for (std::size_t i = 0; i < pieces; ++i) hash.update(piece);
     const bool hashed = hash.finish().has_value();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     std::printf("sha1_mib=64 sha1_s=%.3f sha1_mib_per_s=%.0f hashed=%d\n", wall.count(), 64 / wall.count(), hashed);

@@ -98,7 +98,7 @@ TEST_F(DownloadFile, BodyStreamsIntoThePartFileAndTakesItsNameOnlyWhole) {
     services.serve_generated("/large", size);
     services.stall("/large");  // the fake sends the first half, then waits
     const fs::path destination = dir.path() / "large.jar";
-    const std::string body_sha1 = hex_text(*sha1(GameFakeServices::generated_body(size)));
+    const std::string body_sha1 = GameFakeServices::generated_sha1(size);
     std::expected<void, std::string> result;
     std::thread run([&] { result = download_file(client(), services.base() + "/large", destination, body_sha1); });
     const bool streaming = eventually([&] {

@@ -101,7 +101,7 @@ GameFixture build_game_fixture(const std::string& base, const GameFixtureOptions
     fixture.generated_client_size = options.generated_client_size;
     std::string client_sha1;
     if (options.generated_client_size > 0) {
-        client_sha1 = sha1_text(GameFakeServices::generated_body(options.generated_client_size));
+        client_sha1 = GameFakeServices::generated_sha1(options.generated_client_size);
     } else {
         files[FIXTURE_CLIENT_PATH] = small_jar("client");
         client_sha1 = sha1_text(files[FIXTURE_CLIENT_PATH]);
