@@ -3,13 +3,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/hex_text.h"
 #include "core/os_error.h"
+#include "core/utf8_text.h"
 #include "game/contained_path.h"
 #include "game/download.h"
-#include "core/utf8_text.h"
-#include "platform/path_text.h"
 #include "net/http_json.h"
 #include "net/json_lookup.h"
+#include "platform/path_text.h"
 #include "platform/sha1.h"
 
 namespace {

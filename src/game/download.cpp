@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/hex_text.h"
 #include "core/os_error.h"
 
 namespace {

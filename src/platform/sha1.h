@@ -2,7 +2,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 using Sha1Digest = std::array<unsigned char, 20>;
@@ -31,15 +30,4 @@ inline std::optional<Sha1Digest> sha1(std::string_view bytes) {
     Sha1 hash;
     hash.update(bytes);
     return hash.finish();
-}
-
-// The 40 lower-case hex digits of a digest, as documents write it.
-inline std::string hex_text(const Sha1Digest& digest) {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : digest) {
-        text += DIGITS[byte >> 4];
-        text += DIGITS[byte & 0x0F];
-    }
-    return text;
 }

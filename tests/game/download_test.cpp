@@ -9,6 +9,7 @@
 #include "eventually.h"
 #include "game/download.h"
 #include "game_fake_services.h"
+#include "core/hex_text.h"
 #include "platform/sha1.h"
 #include "temp_dir.h"
 

@@ -7,6 +7,7 @@
 #include "game/libraries.h"
 #include "game/natives.h"
 #include "game_fake_services.h"
+#include "core/hex_text.h"
 #include "platform/sha1.h"
 #include "temp_dir.h"
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/hex_text.h"
+
 namespace {
 
 struct Sha1Case {

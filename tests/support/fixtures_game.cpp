@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fixtures_zip.h"
+#include "core/hex_text.h"
 #include "platform/sha1.h"
 
 namespace {

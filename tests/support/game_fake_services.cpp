@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/hex_text.h"
 #include "platform/sha1.h"
 
 namespace {
