@@ -3,27 +3,49 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/hex_text.h"
 #include "core/os_error.h"
+#include "core/utf8_text.h"
 #include "game/contained_path.h"
 #include "game/download.h"
-#include "core/utf8_text.h"
-#include "platform/path_text.h"
 #include "net/http_json.h"
 #include "net/json_lookup.h"
+#include "platform/path_text.h"
+#include "platform/sha1.h"
 
 namespace {
 
 constexpr std::size_t PROGRESS_EVERY = 40;
 
-std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path) {
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::unexpected(os_error_text(std::error_code(errno, std::generic_category())));
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) return std::unexpected(os_error_text(std::error_code(errno, std::generic_category())));
-    std::string text = std::move(content).str();
-    if (!is_valid_utf8(text)) return std::unexpected(os_error_text(std::make_error_code(std::errc::illegal_byte_sequence)));
-    return text;
+    return std::move(content).str();
+}
+
+bool differs_from(const std::string& bytes, const std::optional<std::string>& stated) {
+    if (!stated) return false;
+    auto digest = sha1(bytes);
+    return digest && hex_text(*digest) != *stated;
+}
+
+// The index's bytes, fetched when the file is missing or when its SHA-1
+// differs from the stated one: an index can be republished under the same id,
+// and a stale one names the wrong objects.
+std::expected<std::string, std::string> current_index(HttpClient& client, const std::string& url,
+                                                      const std::filesystem::path& path,
+                                                      const std::optional<std::string>& stated) {
+    if (auto done = download_file(client, url, path, stated); !done) return std::unexpected(done.error());
+    auto bytes = read_file(path);
+    if (!bytes || !differs_from(*bytes, stated)) return bytes;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error) return std::unexpected(os_error_text(error));
+    if (auto done = download_file(client, url, path, stated); !done) return std::unexpected(done.error());
+    return read_file(path);
 }
 
 // The first two characters (not bytes) of a hash, or nothing when it is shorter.
@@ -50,9 +72,9 @@ std::expected<std::string, std::string> install_assets(HttpClient& client, const
 
     const std::filesystem::path assets_dir = game_dir / "assets";
     const std::filesystem::path index_path = assets_dir / "indexes" / *index_file_name;
-    if (auto done = download_file(client, *index_url, index_path); !done) return std::unexpected(done.error());
-    auto text = read_text_file(index_path);
+    auto text = current_index(client, *index_url, index_path, stated_sha1(json_string(version, {"assetIndex", "sha1"})));
     if (!text) return std::unexpected(text.error());
+    if (!is_valid_utf8(*text)) return std::unexpected(os_error_text(std::make_error_code(std::errc::illegal_byte_sequence)));
     auto index = parse_json(*text);
     if (!index) return std::unexpected(index.error());
 
@@ -70,7 +92,9 @@ std::expected<std::string, std::string> install_assets(HttpClient& client, const
             downloads.emplace_back();
             continue;
         }
-        downloads.push_back(Download{asset_base_url + "/" + *prefix + "/" + *hash, assets_dir / "objects" / *relative});
+        // An object's hash is the SHA-1 of its bytes.
+        downloads.push_back(Download{asset_base_url + "/" + *prefix + "/" + *hash, assets_dir / "objects" / *relative,
+                                     stated_sha1(hash)});
     }
     auto report_progress = [&](std::size_t i) {
         if (i % PROGRESS_EVERY == 0) {

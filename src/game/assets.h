@@ -8,8 +8,9 @@
 #include "core/event_queue.h"
 #include "net/http_client.h"
 
-// Installs the asset index named by the version description (stored once,
-// never fetched again) and every object it lists, under "assets" in game_dir.
+// Installs the asset index named by the version description (fetched again
+// only when the stored one differs from "assetIndex"."sha1") and every object
+// it lists, each checked against its hash, under "assets" in game_dir.
 // Sends Progress 0.35 + 0.5 * i / n for every 40th object. Returns the index
 // name ("legacy" when the description names none). The objects are fetched
 // concurrently; the Progress for object i follows only once every object up to

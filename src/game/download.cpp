@@ -1,8 +1,9 @@
 #include "game/download.h"
 
-#include <map>
+#include <algorithm>
 #include <set>
 
+#include "core/hex_text.h"
 #include "core/os_error.h"
 
 namespace {
@@ -15,6 +16,8 @@ fs::path part_path(const fs::path& destination) {
     name += ".part";
     return destination.parent_path() / name;
 }
+
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool present(const fs::path& destination) {
     std::error_code error;
@@ -77,6 +80,10 @@ private:
                                        status_text(result.status) + ")");
         }
         std::error_code error;
+        if (download.sha1 && (!result.sha1 || hex_text(*result.sha1) != *download.sha1)) {
+            fs::remove(part_path(download.destination), error);
+            return fail(result.id, "Download fehlgeschlagen: " + download.url + " (Prüfsumme stimmt nicht)");
+        }
         fs::rename(part_path(download.destination), download.destination, error);
         if (error) return fail(result.id, os_error_text(error));
         done_[result.id] = true;
@@ -119,12 +126,19 @@ private:
 
 }  // namespace
 
+std::optional<std::string> stated_sha1(const std::optional<std::string>& text) {
+    if (!text || text->size() != 40 || !std::all_of(text->begin(), text->end(), is_hex_digit)) return std::nullopt;
+    std::string lower = *text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c; });
+    return lower;
+}
+
 std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
                                                 const HandledInOrder& handled) {
     return Batch(client, downloads, handled).run();
 }
 
 std::expected<void, std::string> download_file(HttpClient& client, const std::string& url,
-                                               const fs::path& destination) {
-    return download_files(client, {Download{url, destination}});
+                                               const fs::path& destination, const std::optional<std::string>& sha1) {
+    return download_files(client, {Download{url, destination, sha1}});
 }

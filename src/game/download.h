@@ -9,11 +9,17 @@
 
 #include "net/http_client.h"
 
-// One file to bring into the game folder.
+// One file to bring into the game folder, with the SHA-1 its document states
+// for it (40 lower-case hex digits), if any.
 struct Download {
     std::string url;
     std::filesystem::path destination;
+    std::optional<std::string> sha1 = std::nullopt;
 };
+
+// A SHA-1 as a document states it, in lower case; a text that is not 40 hex
+// digits (in either case) states none.
+std::optional<std::string> stated_sha1(const std::optional<std::string>& text);
 
 // Called with each index of a batch, in order, once it and every entry before
 // it have been handled (fetched, found present or passed over).
@@ -24,7 +30,10 @@ using HandledInOrder = std::function<void(std::size_t index)>;
 // destination counts as installed (no request, no check), and a destination
 // named twice is fetched once. A body streams into "{name}.part" beside its
 // destination and is then moved over the final name, so a file under its final
-// name is always complete. Empty entries are passed over but still counted.
+// name is always complete. A body whose SHA-1 differs from the stated one never
+// gets its final name: its ".part" is removed and the entry fails with
+// "Download fehlgeschlagen: {url} (Prüfsumme stimmt nicht)". Empty entries are
+// passed over but still counted.
 // After a failure no new transfer starts and those after it are abandoned; the
 // error is that of the first failing entry in list order, as if the files had
 // been fetched one after another.
@@ -32,4 +41,5 @@ std::expected<void, std::string> download_files(HttpClient& client, const std::v
                                                 const HandledInOrder& handled = nullptr);
 
 std::expected<void, std::string> download_file(HttpClient& client, const std::string& url,
-                                               const std::filesystem::path& destination);
+                                               const std::filesystem::path& destination,
+                                               const std::optional<std::string>& sha1 = std::nullopt);

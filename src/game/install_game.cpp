@@ -42,7 +42,9 @@ std::expected<InstalledGame, std::string> install_game(HttpClient& client, const
     sender.send(event::Status{"Client-JAR laden …"});
     auto client_url = json_string(game.version, {"downloads", "client", "url"});
     if (!client_url) return std::unexpected("Client-JAR-URL fehlt");
-    if (auto done = download_file(client, *client_url, folders.client_jar); !done) return std::unexpected(done.error());
+    auto client_sha1 = stated_sha1(json_string(game.version, {"downloads", "client", "sha1"}));
+    if (auto done = download_file(client, *client_url, folders.client_jar, client_sha1); !done)
+        return std::unexpected(done.error());
     sender.send(event::Progress{0.15f});
 
     sender.send(event::Status{"Bibliotheken laden …"});

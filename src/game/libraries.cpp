@@ -65,14 +65,16 @@ std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, 
         if (artifact_path && artifact_url && !artifact_url->empty()) {
             auto relative = contained_path(*artifact_path);
             if (!relative) continue;
-            downloads.push_back(Download{*artifact_url, libraries_dir / *relative});
+            downloads.push_back(Download{*artifact_url, libraries_dir / *relative,
+                                         stated_sha1(json_string(library, {"downloads", "artifact", "sha1"}))});
             natives_jar.push_back(artifact_path->find("natives-") != std::string::npos);
         } else if (name && repository) {
             std::string relative_text = maven_path(*name);
             auto relative = contained_path(relative_text);
             if (!relative) continue;
             std::string url = without_trailing_slashes(*repository) + "/" + relative_text;
-            downloads.push_back(Download{std::move(url), libraries_dir / *relative});
+            downloads.push_back(
+                Download{std::move(url), libraries_dir / *relative, stated_sha1(json_string(library, {"sha1"}))});
             natives_jar.push_back(false);
         }
     }

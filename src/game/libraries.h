@@ -21,8 +21,10 @@ std::string maven_path(std::string_view coordinates);
 // Mojang entries through "downloads"."artifact", Maven entries through "name"
 // and "url". Natives of other systems are passed over; natives JARs of this one
 // are unpacked into natives_dir. Entries whose path would leave libraries_dir
-// are passed over like any malformed entry. The files are fetched concurrently;
-// a failed download ends the call with the first failure in list order.
+// are passed over like any malformed entry. A body is checked against the
+// "sha1" its entry states (the artifact's, or the Maven entry's own). The files
+// are fetched concurrently; a failed download ends the call with the first
+// failure in list order.
 std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, const nlohmann::json* libraries,
                                                             const std::filesystem::path& libraries_dir,
                                                             const std::filesystem::path& natives_dir,

@@ -1,6 +1,5 @@
 #include "game/mods.h"
 
-
 #include "core/os_error.h"
 #include "game/download.h"
 #include "platform/path_text.h"
@@ -20,6 +19,9 @@ std::expected<void, std::string> copy_mods_from(const fs::path& source, const fs
                                                 const EventSender& sender) {
     std::error_code error;
     if (!fs::is_directory(source, error)) return {};
+    // A launcher kept in the game folder has the mods folder as a source:
+    // copying a JAR over itself would first remove it.
+    if (fs::equivalent(source, mods_dir, error)) return {};
     fs::directory_iterator entries(source, error);
     if (error) return std::unexpected(os_error_text(error));
     for (; entries != fs::directory_iterator(); entries.increment(error)) {

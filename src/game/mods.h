@@ -18,7 +18,8 @@ std::vector<std::filesystem::path> mod_source_folders(const std::optional<std::f
 
 // Creates the mods folder, downloads the Fabric API into it and copies every
 // "*.jar" of the source folders over it, sending "Mod installiert: {}" per copy.
-// Nothing is ever deleted from the mods folder.
+// A source folder that is the mods folder itself is passed over. Nothing is
+// ever deleted from the mods folder.
 std::expected<void, std::string> install_mods(HttpClient& client, const std::filesystem::path& game_dir,
                                               const std::string& fabric_api_url,
                                               const std::vector<std::filesystem::path>& source_folders,

@@ -28,17 +28,24 @@ bool BodyFile::open() {
 
 bool BodyFile::write(std::string_view bytes) {
     if (file_ == nullptr && (created_ || !open())) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-    fail();
-    return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        fail();
+        return false;
+    }
+    hash_.update(bytes);
+    return true;
 }
 
 bool BodyFile::finish() {
     if (file_ == nullptr && (created_ || !open())) return false;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    if (!closed) fail();
-    return closed;
+    if (!closed) {
+        fail();
+        return false;
+    }
+    sha1_ = hash_.finish();
+    return true;
 }
 
 void BodyFile::discard() {

@@ -282,15 +282,20 @@ std::vector<FileGetResult> HttpClient::wait_file_gets() {
     std::vector<FileGetResult> results;
     for (auto& [transfer, code] : handle_->wait()) {
         if (!transfer->file) continue;
-        FileGetResult result{transfer->id, 0, std::nullopt};
+        FileGetResult result;
+        result.id = transfer->id;
         if (!transfer->file->error().empty()) {
             result.failure = transfer->file->error();
         } else if (code != CURLE_OK) {
             result.failure = transfer->failure_text(code);
         } else {
             result.status = transfer->status();
-            if (result.status >= 200 && result.status <= 299 && !transfer->file->finish()) {
-                result.failure = transfer->file->error();
+            if (result.status >= 200 && result.status <= 299) {
+                if (transfer->file->finish()) {
+                    result.sha1 = transfer->file->sha1();
+                } else {
+                    result.failure = transfer->file->error();
+                }
             }
         }
         if (result.failure || result.status < 200 || result.status > 299) transfer->file->discard();

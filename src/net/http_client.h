@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sha1.h"
+
 // HTTP over libcurl for worker threads. One client per run: its requests share
 // one connection cache, so connections are kept alive and reused (and
 // multiplexed over HTTP/2 where the server offers it). Every request carries
@@ -28,11 +30,13 @@ struct HttpResponse {
 };
 
 // How one GET into a file ended: a failure (libcurl's words, or the file
-// system's text when the file could not be written) or the final status.
+// system's text when the file could not be written) or the final status, and
+// for a 2xx answer the SHA-1 of the body written.
 struct FileGetResult {
     std::size_t id = 0;
     long status = 0;
     std::optional<std::string> failure;
+    std::optional<Sha1Digest> sha1;
 };
 
 // How many transfers a client runs at once by default; it also keeps that many
@@ -52,8 +56,8 @@ public:
                                                   const HttpHeaders& headers);
 
     // Concurrent GETs whose bodies stream into files. A 2xx answer's body is
-    // written to `file` as it arrives (the file is created only then); any
-    // other answer's body is dropped. The caller keeps at most max_in_flight()
+    // written to `file` as it arrives (the file is created only then) and
+    // hashed on the way; any other answer's body is dropped. The caller keeps at most max_in_flight()
     // running; get and post must not be called while any is.
     std::expected<void, std::string> start_file_get(std::size_t id, const std::string& url,
                                                     const std::filesystem::path& file);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "core/os_error.h"
@@ -9,6 +10,8 @@
 #include "eventually.h"
 #include "game/assets.h"
 #include "game_fake_services.h"
+#include "core/hex_text.h"
+#include "platform/sha1.h"
 #include "temp_dir.h"
 
 namespace {
@@ -27,21 +30,23 @@ protected:
     std::expected<std::string, std::string> install(const json& version) {
         return install_assets(client, version, dir.path(), services.base() + "/objects", sender);
     }
-    // n objects named "n000"… with 40-digit hashes "000…0", "000…1", …, each
-    // served as "x"; returns their hashes.
+    // n objects named "n000"… whose bytes are "object 0", "object 1", …, each
+    // served under its SHA-1; returns their hashes.
     std::vector<std::string> serve_numbered_objects(json& objects, std::size_t n) {
         std::vector<std::string> hashes;
         for (std::size_t i = 0; i < n; ++i) {
-            char hash[41];
-            std::snprintf(hash, sizeof hash, "%040zu", i);
+            const std::string bytes = "object " + std::to_string(i);
+            const std::string hash = hex_text(*sha1(bytes));
             char name[16];
             std::snprintf(name, sizeof name, "n%03zu", i);
             objects[name] = {{"hash", hash}};
-            services.serve(std::string("/objects/00/") + hash, "x");
+            services.serve("/objects/" + object_path(hash), bytes);
             hashes.push_back(hash);
         }
         return hashes;
     }
+    static std::string object_path(const std::string& hash) { return hash.substr(0, 2) + "/" + hash; }
+    fs::path object_file(const std::string& hash) const { return dir.path() / "assets/objects" / object_path(hash); }
     std::vector<float> progress_values() {
         std::vector<float> values;
         for (const auto& event : drain_all(receiver)) {
@@ -78,8 +83,9 @@ TEST_F(InstallAssets, ProgressWaitsForAStalledObjectWhileLaterOnesComplete) {
     const std::size_t stalled = 45;
     json objects = json::object();
     std::vector<fs::path> files;
-    for (const auto& hash : serve_numbered_objects(objects, n)) files.push_back(dir.path() / "assets/objects/00" / hash);
-    services.stall("/objects/00/" + files[stalled].filename().string());
+    const auto hashes = serve_numbered_objects(objects, n);
+    for (const auto& hash : hashes) files.push_back(object_file(hash));
+    services.stall("/objects/" + object_path(hashes[stalled]));
     const json version = version_with_index({{"objects", objects}});
     std::expected<std::string, std::string> result;
     std::thread run([&] { result = install(version); });
@@ -106,24 +112,83 @@ TEST_F(InstallAssets, ProgressWaitsForAStalledObjectWhileLaterOnesComplete) {
 }
 
 TEST_F(InstallAssets, StoresObjectsByHashAndFetchesEachHashOnce) {
-    const std::string hash = "ab34567890abcdef1234567890abcdef12345678";
-    services.serve("/objects/ab/" + hash, "sound");
+    const std::string hash = hex_text(*sha1("sound"));
+    services.serve("/objects/" + object_path(hash), "sound");
     json index = {{"objects",
                    {{"a/one.ogg", {{"hash", hash}}}, {"b/two.ogg", {{"hash", hash}}}, {"c/bad", {{"hash", "a"}}}}}};
     auto name = install(version_with_index(index, nullptr));
     ASSERT_TRUE(name) << name.error();
     EXPECT_EQ(*name, "legacy");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "assets/indexes/legacy.json"));
-    EXPECT_TRUE(fs::is_regular_file(dir.path() / "assets/objects/ab" / hash));
-    EXPECT_EQ(services.server().count("/objects/ab/" + hash), 1u);
+    EXPECT_TRUE(fs::is_regular_file(object_file(hash)));
+    EXPECT_EQ(services.server().count("/objects/" + object_path(hash)), 1u);
 }
 
-TEST_F(InstallAssets, StoredIndexIsUsedAsFound) {
+TEST_F(InstallAssets, WrongBytesForOneObjectEndTheRunAndTheNextRunCompletes) {
+    json objects = json::object();
+    const auto hashes = serve_numbered_objects(objects, 121);
+    const std::string& corrupt = hashes[77];
+    services.serve("/objects/" + object_path(corrupt), "object 77 from a broken mirror");
+    const json version = version_with_index({{"objects", objects}});
+
+    auto failed = install(version);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(),
+              "Download fehlgeschlagen: " + services.base() + "/objects/" + object_path(corrupt) + " (Prüfsumme stimmt nicht)");
+    EXPECT_FALSE(fs::exists(object_file(corrupt)));
+    EXPECT_FALSE(fs::exists(object_file(corrupt).string() + ".part"));
+
+    services.serve("/objects/" + object_path(corrupt), "object 77");
+    services.server().clear_requests();
+    auto repaired = install(version);
+    ASSERT_TRUE(repaired) << repaired.error();
+    for (const auto& hash : hashes) EXPECT_TRUE(fs::is_regular_file(object_file(hash))) << hash;
+    EXPECT_EQ(services.server().count("/objects/" + object_path(corrupt)), 1u);
+    EXPECT_EQ(services.server().count("/index.json"), 0u) << "the stored index matches and is not fetched again";
+}
+
+// The index stored from an earlier run, against what the version description states.
+TEST_F(InstallAssets, StoredIndexIsFetchedAgainOnlyWhenItsChecksumDiffers) {
+    const std::string stored = R"({"objects":{}})";
+    const std::string published = R"({"objects":{"x":{"hash":")" + hex_text(*sha1("x")) + R"("}}})";
+    struct Case {
+        const char* label;
+        std::optional<std::string> stated_sha1;
+        std::string expected_index;
+    };
+    const Case cases[] = {
+        {"unchanged", hex_text(*sha1(stored)), stored},
+        {"none stated", std::nullopt, stored},
+        {"changed", hex_text(*sha1(published)), published},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir.path() / "assets");
+        fs::create_directories(dir.path() / "assets/indexes");
+        std::ofstream(dir.path() / "assets/indexes/29.json") << stored;
+        services.serve("/index.json", published);
+        services.serve("/objects/" + object_path(hex_text(*sha1("x"))), "x");
+        services.server().clear_requests();
+        json version = {{"assetIndex", {{"id", "29"}, {"url", services.base() + "/index.json"}}}};
+        if (c.stated_sha1) version["assetIndex"]["sha1"] = *c.stated_sha1;
+
+        auto name = install(version);
+        ASSERT_TRUE(name) << c.label << ": " << name.error();
+        std::ifstream in(dir.path() / "assets/indexes/29.json");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.expected_index) << c.label;
+        EXPECT_EQ(services.server().count("/index.json"), c.expected_index == stored ? 0u : 1u) << c.label;
+    }
+}
+
+TEST_F(InstallAssets, ChangedIndexServedWithWrongBytesFails) {
     fs::create_directories(dir.path() / "assets/indexes");
     std::ofstream(dir.path() / "assets/indexes/29.json") << R"({"objects":{}})";
-    auto version = version_with_index({{"objects", {{"x", {{"hash", "ffff"}}}}}});
-    ASSERT_TRUE(install(version));
-    EXPECT_TRUE(services.requested_paths().empty());
+    services.serve("/index.json", R"({"objects":{"y":{}}})");
+    json version = {{"assetIndex",
+                     {{"id", "29"}, {"url", services.base() + "/index.json"}, {"sha1", hex_text(*sha1("republished"))}}}};
+    auto result = install(version);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "Download fehlgeschlagen: " + services.base() + "/index.json (Prüfsumme stimmt nicht)");
+    EXPECT_FALSE(fs::exists(dir.path() / "assets/indexes/29.json.part"));
 }
 
 TEST_F(InstallAssets, ReportsUnusableIndexesAndNames) {

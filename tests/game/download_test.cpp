@@ -9,6 +9,8 @@
 #include "eventually.h"
 #include "game/download.h"
 #include "game_fake_services.h"
+#include "core/hex_text.h"
+#include "platform/sha1.h"
 #include "temp_dir.h"
 
 namespace {
@@ -69,13 +71,37 @@ TEST_F(DownloadFile, LeftoverPartFileIsOverwrittenAndMoved) {
     EXPECT_FALSE(fs::exists(dir.path() / "26.1.jar.part"));
 }
 
+TEST(StatedSha1, TakesFortyHexDigitsInEitherCase) {
+    const std::string digits = "0123456789abcdef0123456789ABCDEF01234567";
+    EXPECT_EQ(stated_sha1(digits), "0123456789abcdef0123456789abcdef01234567");
+    for (const auto& none :
+         {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional(digits.substr(1)),
+          std::optional(digits + "8"), std::optional("g" + digits.substr(1))}) {
+        EXPECT_EQ(stated_sha1(none), std::nullopt) << none.value_or("(absent)");
+    }
+}
+
+TEST_F(DownloadFile, BodyWithAnotherChecksumNeverReachesItsName) {
+    const fs::path destination = dir.path() / "lib" / "file.jar";
+    const std::string url = services.base() + "/file";
+    auto wrong = download_file(client(), url, destination, hex_text(*sha1("other bytes")));
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(wrong.error(), "Download fehlgeschlagen: " + url + " (Prüfsumme stimmt nicht)");
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_FALSE(fs::exists(dir.path() / "lib" / "file.jar.part"));
+
+    ASSERT_TRUE(download_file(client(), url, destination, stated_sha1(hex_text(*sha1("body bytes")))));
+    EXPECT_EQ(read(destination), "body bytes");
+}
+
 TEST_F(DownloadFile, BodyStreamsIntoThePartFileAndTakesItsNameOnlyWhole) {
     const std::size_t size = 4 << 20;
     services.serve_generated("/large", size);
     services.stall("/large");  // the fake sends the first half, then waits
     const fs::path destination = dir.path() / "large.jar";
+    const std::string body_sha1 = GameFakeServices::generated_sha1(size);
     std::expected<void, std::string> result;
-    std::thread run([&] { result = download_file(client(), services.base() + "/large", destination); });
+    std::thread run([&] { result = download_file(client(), services.base() + "/large", destination, body_sha1); });
     const bool streaming = eventually([&] {
         std::error_code error;
         const auto written = fs::file_size(dir.path() / "large.jar.part", error);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "event_record.h"
 #include "game/fabric.h"
@@ -83,6 +84,34 @@ TEST_F(FabricStage, ModsAreCopiedFromEverySourceInOrder) {
     EXPECT_EQ(content, "second");
     EXPECT_TRUE(fs::exists(game_dir / "mods/players-own.jar"));
     EXPECT_FALSE(fs::exists(game_dir / "mods/UPPER.JAR"));
+    EXPECT_TRUE(services.requested_paths().empty());
+}
+
+// A launcher kept in the game folder finds the mods folder itself among its
+// sources, however the path is spelled; its JARs must survive the run.
+TEST_F(FabricStage, ModsFolderAmongTheSourcesIsPassedOver) {
+    const fs::path game_dir = dir.path() / "game";
+    const fs::path mods = game_dir / "mods";
+    fs::create_directories(mods);
+    std::vector<std::vector<fs::path>> spellings{mod_source_folders(game_dir / "korvaneclient"),
+                                                 {game_dir / "resources" / ".." / "mods"}};
+#ifndef _WIN32  // symbolic links need privileges on Windows
+    fs::create_directory_symlink(mods, dir.path() / "linked-mods");
+    spellings.push_back({dir.path() / "linked-mods"});
+#endif
+    for (const auto& sources : spellings) {
+        std::ofstream(mods / FABRIC_API_FILE) << "api";
+        std::ofstream(mods / "players-own.jar") << "own";
+
+        auto result = install_mods(client, game_dir, services.base() + "/api.jar", sources, channel.first);
+
+        ASSERT_TRUE(result) << sources.front() << ": " << result.error();
+        EXPECT_EQ(describe_all(drain_all(channel.second)), std::vector<std::string>{"Status: Fabric API installieren …"});
+        for (auto [name, content] : {std::pair{fs::path(FABRIC_API_FILE), "api"}, std::pair{fs::path("players-own.jar"), "own"}}) {
+            std::ifstream in(mods / name);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << sources.front() << " " << name;
+        }
+    }
     EXPECT_TRUE(services.requested_paths().empty());
 }
 

@@ -104,6 +104,46 @@ TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocum
     EXPECT_EQ(services.requested_paths(), (Lines{FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH, FIXTURE_PROFILE_PATH}));
 }
 
+// A mirror sends wrong bytes for one file: the run ends with the checksum
+// text and leaves nothing under that file's name; once the mirror is right,
+// the next run completes.
+TEST_F(InstallPipeline, WrongBytesEndTheRunAndTheNextRunCompletes) {
+    GameFixtureOptions options;
+    options.loader_jar = fake_game_jar();
+    options.asset_objects = 200;
+    options.extra_game_arguments = {"--exitCode", "0"};
+    const GameFixture fixture = build_game_fixture(services.base(), options);
+    const std::string asset_path = [&] {
+        const std::string hash = fixture.asset_index["objects"]["minecraft/asset-000123"]["hash"];
+        return "/resources/" + hash.substr(0, 2) + "/" + hash;
+    }();
+    const std::pair<std::string, fs::path> corrupted[] = {
+        {FIXTURE_CLIENT_PATH, "versions/26.1/26.1.jar"},
+        {asset_path, "assets/objects" + asset_path.substr(std::string("/resources").size())},
+        {"/maven/net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar",
+         "libraries/net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar"},
+    };
+    for (const auto& [path, file] : corrupted) {
+        fs::remove_all(game_dir);
+        fixture.publish(services);
+        services.serve(path, fixture.files.at(path) + "?");
+
+        const Lines failed = run();
+        ASSERT_GE(failed.size(), 2u);
+        EXPECT_EQ(failed[failed.size() - 2],
+                  "Error: Download fehlgeschlagen: " + services.base() + path + " (Prüfsumme stimmt nicht)");
+        EXPECT_EQ(failed.back(), "Finished");
+        EXPECT_FALSE(fs::exists(game_dir / file)) << path;
+        EXPECT_FALSE(fs::exists((game_dir / file).string() + ".part")) << path;
+
+        services.serve(path, fixture.files.at(path));
+        const Lines repaired = run();
+        ASSERT_GE(repaired.size(), 2u);
+        EXPECT_EQ(repaired[repaired.size() - 2], "GameStarted") << path;
+        EXPECT_TRUE(fs::is_regular_file(game_dir / file)) << path;
+    }
+}
+
 TEST_F(InstallPipeline, GameThatDiesAtOnceEndsWithItsLogTailThenError) {
     fixture_with({"--exitCode", "1", "--lines", "100"}).publish(services);
     Lines events = run();

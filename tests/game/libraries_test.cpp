@@ -7,6 +7,8 @@
 #include "game/libraries.h"
 #include "game/natives.h"
 #include "game_fake_services.h"
+#include "core/hex_text.h"
+#include "platform/sha1.h"
 #include "temp_dir.h"
 
 namespace {
@@ -118,6 +120,42 @@ TEST_F(InstallLibraries, PathsThatWouldLeaveTheLibrariesFolderAreNeverWritten) {
     EXPECT_TRUE(classpath->empty());
     EXPECT_TRUE(services.requested_paths().empty());
     EXPECT_FALSE(fs::exists(dir.path() / "evil.jar"));
+}
+
+// A Mojang artifact (natives too) states its "sha1" in the artifact, a Maven
+// entry beside its "name"; a body that differs never reaches its file.
+TEST_F(InstallLibraries, EachEntryIsCheckedAgainstTheSha1ItStates) {
+    const std::string natives_jar = zip_archive({{"lib.dll", "dll"}});
+    const std::string natives_sha1 = hex_text(*sha1(natives_jar));
+    struct Case {
+        const char* label;
+        json entry;
+        std::string path;  // on the fake and below the libraries folder
+        std::string bytes;
+    };
+    json plain = artifact("x:plain:1", "x/plain.jar", url("/x/plain.jar"));
+    plain["downloads"]["artifact"]["sha1"] = hex_text(*sha1("plain"));
+    json natives_entry = artifact("x:n:1:natives-windows", "x/n-natives-windows.jar", url("/x/n-natives-windows.jar"));
+    natives_entry["downloads"]["artifact"]["sha1"] = natives_sha1;
+    const Case cases[] = {
+        {"artifact", plain, "x/plain.jar", "plain"},
+        {"natives", natives_entry, "x/n-natives-windows.jar", natives_jar},
+        {"maven", {{"name", "g:m:1"}, {"url", url("")}, {"sha1", hex_text(*sha1("maven"))}}, "g/m/1/m-1.jar", "maven"},
+    };
+    for (const auto& c : cases) {
+        json list = json::array({c.entry});
+        services.serve("/" + c.path, c.bytes + " changed on the way");
+        auto failed = install_libraries(client, &list, libraries, natives, "windows");
+        ASSERT_FALSE(failed) << c.label;
+        EXPECT_EQ(failed.error(), "Download fehlgeschlagen: " + url("/" + c.path) + " (Prüfsumme stimmt nicht)");
+        EXPECT_FALSE(fs::exists(libraries / c.path)) << c.label;
+
+        services.serve("/" + c.path, c.bytes);
+        auto installed = install_libraries(client, &list, libraries, natives, "windows");
+        ASSERT_TRUE(installed) << c.label << ": " << installed.error();
+        EXPECT_EQ(*installed, ClasspathList{libraries / c.path});
+    }
+    EXPECT_TRUE(fs::is_regular_file(natives / "lib.dll"));
 }
 
 TEST_F(InstallLibraries, FirstFailedDownloadEndsTheCall) {

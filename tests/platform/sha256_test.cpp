@@ -4,17 +4,9 @@
 
 #include <string>
 
-namespace {
+#include "core/hex_text.h"
 
-std::string hex(const std::array<unsigned char, 32>& digest) {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : digest) {
-        text += DIGITS[byte >> 4];
-        text += DIGITS[byte & 0x0F];
-    }
-    return text;
-}
+namespace {
 
 struct Sha256Case {
     std::string input;
@@ -36,7 +28,7 @@ TEST(Sha256, MatchesTheStandardVectors) {
     for (const auto& c : cases) {
         auto digest = sha256(c.input);
         ASSERT_TRUE(digest.has_value()) << "input of " << c.input.size() << " bytes";
-        EXPECT_EQ(hex(*digest), c.digest) << "input of " << c.input.size() << " bytes";
+        EXPECT_EQ(hex_text(*digest), c.digest) << "input of " << c.input.size() << " bytes";
     }
 }
 
@@ -44,5 +36,5 @@ TEST(Sha256, HashesBytesAfterAZeroByte) {
     auto with_zero = sha256(std::string("a\0b", 3));
     auto cut_at_zero = sha256("a");
     ASSERT_TRUE(with_zero && cut_at_zero);
-    EXPECT_NE(hex(*with_zero), hex(*cut_at_zero));
+    EXPECT_NE(hex_text(*with_zero), hex_text(*cut_at_zero));
 }

@@ -9,13 +9,18 @@
 #include "game_fake_services.h"
 
 // The documents and files of a small but complete Minecraft 26.1 + Fabric
-// installation, built by code, with addresses on a GameFakeServices.
+// installation, built by code, with addresses on a GameFakeServices. The
+// documents state the SHA-1 of the client JAR, the asset index, every Mojang
+// library and the Fabric loader; an asset object's hash is its SHA-1.
 struct GameFixtureOptions {
     std::size_t asset_objects = 6;     // the index also names one hash twice
     std::size_t bulk_libraries = 0;    // plain libraries beyond the standard set
     std::string loader_jar;            // the Fabric loader JAR (holds the fake game for launch tests)
     std::string main_class = "KorvaneFakeGame";
     std::vector<std::string> extra_game_arguments;
+    // When not 0, the client JAR is GameFakeServices::generated_body of this
+    // size, produced by the fake as it is sent.
+    std::size_t generated_client_size = 0;
 };
 
 struct GameFixture {
@@ -24,6 +29,7 @@ struct GameFixture {
     nlohmann::json asset_index;
     nlohmann::json fabric_profile;
     std::map<std::string, std::string> files;  // fake path -> bytes, for every library, object and JAR
+    std::size_t generated_client_size = 0;     // the client JAR when it is generated instead
 
     // Serves every document and file on the fake.
     void publish(GameFakeServices& services) const;

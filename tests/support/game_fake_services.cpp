@@ -4,6 +4,9 @@
 #include <optional>
 #include <thread>
 
+#include "core/hex_text.h"
+#include "platform/sha1.h"
+
 namespace {
 
 constexpr std::size_t CONNECTIONS_SERVED_AT_ONCE = 96;
@@ -83,6 +86,17 @@ std::string GameFakeServices::generated_body(std::size_t size) {
     std::string body;
     for (std::size_t i = 0; i < size; ++i) body.push_back(generated_byte(i));
     return body;
+}
+
+std::string GameFakeServices::generated_sha1(std::size_t size) {
+    Sha1 hash;
+    std::string piece;
+    for (std::size_t offset = 0; offset < size; offset += piece.size()) {
+        piece.clear();
+        for (std::size_t i = offset; i < std::min(size, offset + 64 * 1024); ++i) piece.push_back(generated_byte(i));
+        hash.update(piece);
+    }
+    return hex_text(*hash.finish());
 }
 
 GameFakeServices::~GameFakeServices() { release(); }

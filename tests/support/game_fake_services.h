@@ -40,6 +40,9 @@ public:
     // a large body costs the fake no memory.
     void serve_generated(const std::string& path, std::size_t size);
     static std::string generated_body(std::size_t size);
+    // The SHA-1 (hex) of generated_body(size), hashed piece by piece so a large
+    // body is never held whole.
+    static std::string generated_sha1(std::size_t size);
 
     // Requests for path wait unanswered until release() (or the fake's end);
     // a generated body is sent up to its middle and then waits.
