@@ -44,24 +44,8 @@ protected:
 TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocuments) {
     fixture_with({"--exitCode", "0"}).publish(services);
 
-    const Lines expected{"Log: Java erkannt: Version 25",
-                         "Status: Versions-Manifest laden …",
-                         "Progress: 0.05",
-                         "Status: Client-JAR laden …",
-                         "Progress: 0.15",
-                         "Status: Bibliotheken laden …",
-                         "Progress: 0.35",
-                         "Status: Assets laden …",
-                         "Progress: 0.35",
-                         "Progress: 0.9",
-                         "Status: Fabric einrichten …",
-                         "Status: Fabric API installieren …",
-                         "Status: Starte Minecraft 26.1 …",
-                         "Progress: 1",
-                         log_line(),
-                         "Log: java (6 JVM- / 22 Spiel-Argumente) → KorvaneFakeGame",
-                         "GameStarted",
-                         "Finished"};
+    Lines expected = events_until_game_start((game_dir / "korvaneclient-launch.log").string(), 6, 22);
+    expected.insert(expected.end(), {"GameStarted", "Finished"});
     EXPECT_EQ(run(), expected);
     EXPECT_EQ(redraws, 1);
 

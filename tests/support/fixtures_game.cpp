@@ -27,6 +27,27 @@ std::string small_jar(const std::string& label) {
 
 }  // namespace
 
+std::vector<std::string> events_until_game_start(const std::string& log_file, std::size_t jvm_arguments,
+                                                 std::size_t game_arguments) {
+    return {"Log: Java erkannt: Version 25",
+            "Status: Versions-Manifest laden …",
+            "Progress: 0.05",
+            "Status: Client-JAR laden …",
+            "Progress: 0.15",
+            "Status: Bibliotheken laden …",
+            "Progress: 0.35",
+            "Status: Assets laden …",
+            "Progress: 0.35",
+            "Progress: 0.9",
+            "Status: Fabric einrichten …",
+            "Status: Fabric API installieren …",
+            "Status: Starte Minecraft 26.1 …",
+            "Progress: 1",
+            "Log: Log-Datei: " + log_file,
+            "Log: java (" + std::to_string(jvm_arguments) + " JVM- / " + std::to_string(game_arguments) +
+                " Spiel-Argumente) → KorvaneFakeGame"};
+}
+
 std::vector<std::string> fixture_native_members() {
     return {"linux/", "linux/x64/org/lwjgl/" + std::string(FIXTURE_NATIVE_FILE), "META-INF/MANIFEST.MF",
             "META-INF/linux/liblwjgl.so.sha1"};

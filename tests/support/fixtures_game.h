@@ -41,6 +41,11 @@ GameFixture build_game_fixture(const std::string& base, const GameFixtureOptions
 // started with these extra game arguments (its exit code, log lines, sleep).
 GameFixture fake_game_fixture(const std::string& base, std::vector<std::string> game_arguments);
 
+// The events of a whole run of the fixture from the Java check to the logged
+// command line: what comes before GameStarted or the game's early exit.
+std::vector<std::string> events_until_game_start(const std::string& log_file, std::size_t jvm_arguments,
+                                                 std::size_t game_arguments);
+
 // Fake paths of a few fixture entries that tests look at.
 inline constexpr const char* FIXTURE_VERSION_PATH = "/meta/v1/packages/26.1.json";
 inline constexpr const char* FIXTURE_ASSET_INDEX_PATH = "/meta/v1/packages/asset-index-29.json";

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "env_override.h"
+#include "fixtures_game.h"
 
 namespace {
 
@@ -15,23 +16,7 @@ protected:
     // The events of a run up to the game start.
     Lines events_until_start(bool fullscreen) const {
         const std::size_t game_arguments = expected_arguments(game_dir, fullscreen).size() - JVM_ARGUMENTS - 1;
-        return {"Log: Java erkannt: Version 25",
-                "Status: Versions-Manifest laden …",
-                "Progress: 0.05",
-                "Status: Client-JAR laden …",
-                "Progress: 0.15",
-                "Status: Bibliotheken laden …",
-                "Progress: 0.35",
-                "Status: Assets laden …",
-                "Progress: 0.35",
-                "Progress: 0.9",
-                "Status: Fabric einrichten …",
-                "Status: Fabric API installieren …",
-                "Status: Starte Minecraft 26.1 …",
-                "Progress: 1",
-                "Log: Log-Datei: " + utf8(log_path),
-                "Log: java (" + std::to_string(JVM_ARGUMENTS) + " JVM- / " + std::to_string(game_arguments) +
-                    " Spiel-Argumente) → KorvaneFakeGame"};
+        return events_until_game_start(utf8(log_path), JVM_ARGUMENTS, game_arguments);
     }
     static Lines followed_by(Lines lines, const Lines& more) {
         lines.insert(lines.end(), more.begin(), more.end());
