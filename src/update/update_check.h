@@ -1,5 +1,9 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/redraw.h"
 #include "core/update_slot.h"
@@ -10,3 +14,7 @@
 // feed address. A version other than the launcher's own goes into the slot,
 // followed by one redraw request; every failure ends the check silently.
 void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw);
+
+// The feed's "launcher"."version" when it is a text other than this launcher's
+// own version.
+std::optional<std::string> offered_update(const nlohmann::json& feed);
