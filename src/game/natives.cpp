@@ -81,6 +81,6 @@ std::optional<std::string> native_file_name(std::string_view member_name) {
     }
     std::size_t slash = member_name.find_last_of("/\\");
     std::string_view last = slash == std::string_view::npos ? member_name : member_name.substr(slash + 1);
-    if (last.empty() || last == "." || last == "..") return std::nullopt;
+    if (last.empty() || last == "." || last == ".." || last.find(':') != std::string_view::npos) return std::nullopt;
     return std::string(last);
 }

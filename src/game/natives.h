@@ -12,5 +12,6 @@ void extract_natives(const std::filesystem::path& jar, const std::filesystem::pa
 
 // The file name a natives JAR member is unpacked under: the last component of
 // its name; nothing for a folder, a "META-INF" member or a name whose last
-// component is empty, "." or "..".
+// component is empty, "." or "..", or holds a ":" (on Windows a drive name,
+// which would lead out of the natives folder, or a stream name).
 std::optional<std::string> native_file_name(std::string_view member_name);

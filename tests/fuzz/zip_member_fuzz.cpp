@@ -4,6 +4,7 @@
 // plain file name on Linux and on Windows alike.
 #include <zip.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,15 +23,17 @@ namespace fs = std::filesystem;
 constexpr std::size_t MOST_MEMBERS = 8;
 
 bool plain_file_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
 }
 
-// A private folder for this process, made on first use and removed at exit.
+// A private folder for this process, made on first use and removed at exit;
+// in memory where the system offers it (each run writes and renames files).
 class Sandbox {
 public:
     Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "korvane-fuzz-zip-XXXXXX").string();
+        std::error_code error;
+        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "korvane-fuzz-zip-XXXXXX").string();
         FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
         folder_ = pattern;
     }
@@ -69,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> names;
     while (names.size() < MOST_MEMBERS) {
         std::size_t end = input.find('\n');
-        std::string_view line = input.substr(0, end);
-        if (auto file_name = native_file_name(line)) FUZZ_CHECK(plain_file_name(*file_name));
-        std::string name(line.substr(0, line.find('\0')));
+        // Member names reach the launcher as C strings.
+        std::string name(input.substr(0, std::min(end, input.find('\0'))));
+        if (auto file_name = native_file_name(name)) FUZZ_CHECK(plain_file_name(*file_name));
         if (!name.empty()) names.push_back(std::move(name));
         if (end == std::string_view::npos) break;
         input.remove_prefix(end + 1);
