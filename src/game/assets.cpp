@@ -61,6 +61,28 @@ std::optional<std::string> hash_prefix(const std::string& hash) {
 
 }  // namespace
 
+std::vector<std::optional<Download>> asset_downloads(const nlohmann::json& index, const std::string& asset_base_url,
+                                                     const std::filesystem::path& objects_dir) {
+    std::vector<std::optional<Download>> downloads;
+    const nlohmann::json* objects = json_at(index, {"objects"});
+    if (objects == nullptr || !objects->is_object()) return downloads;
+    downloads.reserve(objects->size());
+    // nlohmann's objects are ordered maps: members come in ascending byte order.
+    for (const auto& member : objects->items()) {
+        auto hash = json_string(member.value(), {"hash"});
+        auto prefix = hash ? hash_prefix(*hash) : std::nullopt;
+        auto relative = prefix ? contained_path(*prefix + "/" + *hash) : std::nullopt;
+        if (!relative) {
+            downloads.emplace_back();
+            continue;
+        }
+        // An object's hash is the SHA-1 of its bytes.
+        downloads.push_back(
+            Download{asset_base_url + "/" + *prefix + "/" + *hash, objects_dir / *relative, stated_sha1(hash)});
+    }
+    return downloads;
+}
+
 std::expected<std::string, std::string> install_assets(HttpClient& client, const nlohmann::json& version,
                                                        const std::filesystem::path& game_dir,
                                                        const std::string& asset_base_url, const EventSender& sender) {
@@ -78,24 +100,9 @@ std::expected<std::string, std::string> install_assets(HttpClient& client, const
     auto index = parse_json(*text);
     if (!index) return std::unexpected(index.error());
 
-    const nlohmann::json* objects = json_at(*index, {"objects"});
-    if (objects == nullptr || !objects->is_object() || objects->empty()) return index_name;
-    const std::size_t n = objects->size();
-    std::vector<std::optional<Download>> downloads;
-    downloads.reserve(n);
-    // nlohmann's objects are ordered maps: members come in ascending byte order.
-    for (const auto& member : objects->items()) {
-        auto hash = json_string(member.value(), {"hash"});
-        auto prefix = hash ? hash_prefix(*hash) : std::nullopt;
-        auto relative = prefix ? contained_path(*prefix + "/" + *hash) : std::nullopt;
-        if (!relative) {
-            downloads.emplace_back();
-            continue;
-        }
-        // An object's hash is the SHA-1 of its bytes.
-        downloads.push_back(Download{asset_base_url + "/" + *prefix + "/" + *hash, assets_dir / "objects" / *relative,
-                                     stated_sha1(hash)});
-    }
+    const auto downloads = asset_downloads(*index, asset_base_url, assets_dir / "objects");
+    if (downloads.empty()) return index_name;
+    const std::size_t n = downloads.size();
     auto report_progress = [&](std::size_t i) {
         if (i % PROGRESS_EVERY == 0) {
             sender.send(event::Progress{0.35f + 0.5f * static_cast<float>(i) / static_cast<float>(n)});

@@ -1,12 +1,22 @@
 #pragma once
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/event_queue.h"
+#include "game/download.h"
 #include "net/http_client.h"
+
+// The objects an asset index lists, in ascending order of their names: each
+// is fetched from asset_base_url/{first two characters of the hash}/{hash}
+// into the same place below objects_dir. An object whose hash is missing,
+// shorter than two characters or would leave objects_dir stays an empty entry.
+std::vector<std::optional<Download>> asset_downloads(const nlohmann::json& index, const std::string& asset_base_url,
+                                                     const std::filesystem::path& objects_dir);
 
 // Installs the asset index named by the version description (fetched again
 // only when the stored one differs from "assetIndex"."sha1") and every object

@@ -46,14 +46,10 @@ std::string maven_path(std::string_view coordinates) {
     return group + "/" + artifact + "/" + version + "/" + artifact + "-" + version + ".jar";
 }
 
-std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, const nlohmann::json* libraries,
-                                                            const std::filesystem::path& libraries_dir,
-                                                            const std::filesystem::path& natives_dir,
-                                                            std::string_view os_name) {
-    ClasspathList classpath;
-    if (libraries == nullptr || !libraries->is_array()) return classpath;
-    std::vector<std::optional<Download>> downloads;
-    std::vector<bool> natives_jar;
+std::vector<LibraryFile> library_files(const nlohmann::json* libraries, const std::filesystem::path& libraries_dir,
+                                       std::string_view os_name) {
+    std::vector<LibraryFile> files;
+    if (libraries == nullptr || !libraries->is_array()) return files;
     for (const auto& library : *libraries) {
         if (!library.is_object() || !rules_allow(json_at(library, {"rules"}), os_name)) continue;
         auto name = json_string(library, {"name"});
@@ -65,25 +61,35 @@ std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, 
         if (artifact_path && artifact_url && !artifact_url->empty()) {
             auto relative = contained_path(*artifact_path);
             if (!relative) continue;
-            downloads.push_back(Download{*artifact_url, libraries_dir / *relative,
-                                         stated_sha1(json_string(library, {"downloads", "artifact", "sha1"}))});
-            natives_jar.push_back(artifact_path->find("natives-") != std::string::npos);
+            files.push_back(LibraryFile{Download{*artifact_url, libraries_dir / *relative,
+                                                 stated_sha1(json_string(library, {"downloads", "artifact", "sha1"}))},
+                                        artifact_path->find("natives-") != std::string::npos});
         } else if (name && repository) {
             std::string relative_text = maven_path(*name);
             auto relative = contained_path(relative_text);
             if (!relative) continue;
             std::string url = without_trailing_slashes(*repository) + "/" + relative_text;
-            downloads.push_back(
-                Download{std::move(url), libraries_dir / *relative, stated_sha1(json_string(library, {"sha1"}))});
-            natives_jar.push_back(false);
+            files.push_back(
+                LibraryFile{Download{std::move(url), libraries_dir / *relative, stated_sha1(json_string(library, {"sha1"}))}});
         }
     }
+    return files;
+}
+
+std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, const nlohmann::json* libraries,
+                                                            const std::filesystem::path& libraries_dir,
+                                                            const std::filesystem::path& natives_dir,
+                                                            std::string_view os_name) {
+    const std::vector<LibraryFile> files = library_files(libraries, libraries_dir, os_name);
+    std::vector<std::optional<Download>> downloads(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) downloads[i] = files[i].download;
     // Natives are unpacked in list order as soon as their JAR and every file
     // before it are in place, as if the files had come one after another.
     auto unpack_natives = [&](std::size_t i) {
-        if (natives_jar[i]) extract_natives(downloads[i]->destination, natives_dir);
+        if (files[i].natives_jar) extract_natives(files[i].download.destination, natives_dir);
     };
     if (auto done = download_files(client, downloads, unpack_natives); !done) return std::unexpected(done.error());
-    for (auto& download : downloads) classpath.push_back(std::move(download->destination));
+    ClasspathList classpath;
+    for (const auto& file : files) classpath.push_back(file.download.destination);
     return classpath;
 }

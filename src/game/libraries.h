@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/download.h"
 #include "game/host_platform.h"
 #include "net/http_client.h"
 
@@ -17,14 +18,25 @@ using ClasspathList = std::vector<std::filesystem::path>;
 // missing parts read as empty, the classifier plays no part.
 std::string maven_path(std::string_view coordinates);
 
-// Installs a "libraries" array (nullptr or any non-array gives an empty list):
-// Mojang entries through "downloads"."artifact", Maven entries through "name"
-// and "url". Natives of other systems are passed over; natives JARs of this one
-// are unpacked into natives_dir. Entries whose path would leave libraries_dir
-// are passed over like any malformed entry. A body is checked against the
-// "sha1" its entry states (the artifact's, or the Maven entry's own). The files
-// are fetched concurrently; a failed download ends the call with the first
-// failure in list order.
+// One file a "libraries" array asks for.
+struct LibraryFile {
+    Download download;
+    bool natives_jar = false;  // unpacked into the natives folder once in place
+};
+
+// Reads a "libraries" array (nullptr or any non-array gives none) in list
+// order: Mojang entries through "downloads"."artifact", Maven entries through
+// "name" and "url". Entries the rules exclude and natives of other systems are
+// passed over, and so are entries whose path would leave libraries_dir, like
+// any malformed entry.
+std::vector<LibraryFile> library_files(const nlohmann::json* libraries, const std::filesystem::path& libraries_dir,
+                                       std::string_view os_name = HOST_OS_NAME);
+
+// Installs the files of a "libraries" array (see library_files) and unpacks
+// the natives JARs of this system into natives_dir. A body is checked against
+// the "sha1" its entry states (the artifact's, or the Maven entry's own). The
+// files are fetched concurrently; a failed download ends the call with the
+// first failure in list order.
 std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, const nlohmann::json* libraries,
                                                             const std::filesystem::path& libraries_dir,
                                                             const std::filesystem::path& natives_dir,

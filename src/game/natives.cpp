@@ -22,14 +22,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The last component of a member name, or nothing for a name without one.
-std::optional<std::string> member_file_name(std::string_view name) {
-    std::size_t slash = name.find_last_of("/\\");
-    std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    if (last.empty() || last == "." || last == "..") return std::nullopt;
-    return std::string(last);
-}
-
 // Reads the whole member; libzip checks its CRC when the end is reached.
 std::optional<std::string> read_member(zip_t* archive, zip_uint64_t index) {
     std::unique_ptr<zip_file_t, MemberCloser> member(zip_fopen_index(archive, index, 0));
@@ -75,12 +67,20 @@ void extract_natives(const std::filesystem::path& jar, const std::filesystem::pa
         auto index = static_cast<zip_uint64_t>(i);
         const char* raw_name = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
         if (raw_name == nullptr) return;
-        std::string_view name(raw_name);
-        if (name.ends_with('/') || name.ends_with('\\') || name.starts_with("META-INF")) continue;
-        auto file_name = member_file_name(name);
+        auto file_name = native_file_name(raw_name);
         if (!file_name) continue;
         auto content = read_member(archive.get(), index);
         std::filesystem::path target = natives_dir / std::u8string(file_name->begin(), file_name->end());
         if (!content || !write_whole(target, *content)) return;
     }
+}
+
+std::optional<std::string> native_file_name(std::string_view member_name) {
+    if (member_name.ends_with('/') || member_name.ends_with('\\') || member_name.starts_with("META-INF")) {
+        return std::nullopt;
+    }
+    std::size_t slash = member_name.find_last_of("/\\");
+    std::string_view last = slash == std::string_view::npos ? member_name : member_name.substr(slash + 1);
+    if (last.empty() || last == "." || last == ".." || last.find(':') != std::string_view::npos) return std::nullopt;
+    return std::string(last);
 }

@@ -26,8 +26,14 @@ void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw, std
     if (!client) return;
     const auto feed = get_json(*client, feed_address());
     if (!feed || stop.stop_requested()) return;
-    const auto version = json_string(*feed, {"launcher", "version"});
-    if (!version || *version == LAUNCHER_VERSION) return;
+    const auto version = offered_update(*feed);
+    if (!version) return;
     slot->store(*version);
     if (redraw) redraw();
+}
+
+std::optional<std::string> offered_update(const nlohmann::json& feed) {
+    auto version = json_string(feed, {"launcher", "version"});
+    if (!version || *version == LAUNCHER_VERSION) return std::nullopt;
+    return version;
 }

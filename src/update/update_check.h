@@ -1,6 +1,10 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <stop_token>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/redraw.h"
 #include "core/update_slot.h"
@@ -12,3 +16,7 @@
 // followed by one redraw request; every failure ends the check silently, and
 // so does a stop request, which also ends the request in flight.
 void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw, std::stop_token stop = {});
+
+// The feed's "launcher"."version" when it is a text other than this launcher's
+// own version.
+std::optional<std::string> offered_update(const nlohmann::json& feed);

@@ -13,7 +13,7 @@ TEST(ContainedPath, AcceptsPlainRelativePaths) {
 }
 
 TEST(ContainedPath, RefusesWhatCouldLeaveTheFolder) {
-    for (const char* text : {"", "/etc/passwd", "\\\\server\\share\\x", "\\x", "C:\\x.jar", "c:x", "../x", "a/../../x",
+    for (const char* text : {"", "/etc/passwd", "\\\\server\\share\\x", "\\x", "C:\\x.jar", "c:x", "4:/4:x", "../x", "a/../../x",
                              "a\\..\\..\\x", "..", "a/.."}) {
         EXPECT_FALSE(contained_path(text).has_value()) << text;
     }

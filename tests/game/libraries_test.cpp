@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "fixtures_zip.h"
 #include "game/libraries.h"
@@ -95,6 +98,23 @@ TEST_F(InstallLibraries, NativesJarFlattensMembersAndSkipsMetaInfAndFolders) {
     in >> content;
     EXPECT_EQ(content, "second");
     EXPECT_FALSE(fs::exists(dir.path() / "escape.so"));
+}
+
+TEST(NativeFileName, KeepsOnlyAPlainLastComponentOnEitherSystem) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"lwjgl.dll", "lwjgl.dll"},
+        {"windows/x64\\glfw.dll", "glfw.dll"},
+        {"windows/", std::nullopt},
+        {"META-INF/signed.dll", std::nullopt},
+        {"a/..", std::nullopt},
+        {"a/.", std::nullopt},
+        // A drive name would lead out of the natives folder on Windows; a
+        // stream name would write beside a file.
+        {"C:evil.dll", std::nullopt},
+        {"x64/C:evil.dll", std::nullopt},
+        {"lwjgl.dll:stream", std::nullopt},
+    };
+    for (const auto& [member, expected] : cases) EXPECT_EQ(native_file_name(member), expected) << member;
 }
 
 TEST_F(InstallLibraries, DamagedNativesJarStaysOnTheClasspath) {

@@ -28,7 +28,13 @@ done
 [ -n "\$window" ] || { echo "no window" >&2; kill \$pid; exit 1; }
 geometry=\$(xdotool getwindowgeometry "\$window" | sed -n 's/.*Geometry: //p')
 [ "\$geometry" = 980x680 ] || { echo "geometry \$geometry" >&2; kill \$pid; exit 1; }
-xprop -id "\$window" WM_NORMAL_HINTS | grep -q 'minimum size: 860 by 600' || { echo "no minimum size" >&2; kill \$pid; exit 1; }
+# The size limits are set just after the window appears.
+limited=
+for _ in \$(seq 50); do
+  xprop -id "\$window" WM_NORMAL_HINTS | grep -q 'minimum size: 860 by 600' && limited=yes && break
+  sleep 0.1
+done
+[ -n "\$limited" ] || { echo "no minimum size" >&2; kill \$pid; exit 1; }
 "$closer" KorvaneClient
 wait \$pid
 INNER
