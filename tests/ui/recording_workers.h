@@ -9,7 +9,7 @@
 #include "app/launcher_app.h"
 
 // Workers that only note how they were started. They run on the window's
-// worker threads, so the test waits for a call to arrive.
+// worker threads (the token delete too), so the test waits for a call to arrive.
 struct WorkerCalls {
     std::mutex mutex;
     std::condition_variable arrived;
@@ -17,12 +17,16 @@ struct WorkerCalls {
     std::vector<std::pair<Session, Settings>> games;
     int token_deletes = 0;
 
-    // Waits (up to a minute, so a missing call fails instead of hanging) for
-    // at least `count` sign-in or game starts.
-    bool wait_for(std::size_t count) {
+    // Waits (up to a minute, so a missing call fails instead of hanging) until
+    // the calls noted so far satisfy `done`, which runs under the lock.
+    template <class Done>
+    bool wait_until(Done done) {
         std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::minutes(1),
-                                [&] { return sign_ins.size() + games.size() >= count; });
+        return arrived.wait_for(lock, std::chrono::minutes(1), done);
+    }
+    // Waits for at least `count` sign-in or game starts.
+    bool wait_for(std::size_t count) {
+        return wait_until([&] { return sign_ins.size() + games.size() >= count; });
     }
 };
 
@@ -42,6 +46,7 @@ inline Workers recording_workers(const std::shared_ptr<WorkerCalls>& calls, bool
     workers.delete_refresh_token = [calls] {
         std::lock_guard lock(calls->mutex);
         ++calls->token_deletes;
+        calls->arrived.notify_all();
     };
     return workers;
 }

@@ -120,6 +120,9 @@ TEST_F(UiTest, DimmedButtonsIgnoreClicksWhileSignOutStillWorks) {
     ASSERT_TRUE(ui.click(scene, "Abmelden"));
     EXPECT_FALSE(app->session);
     EXPECT_EQ(app->status, "Abgemeldet.");
+    // The stored token is deleted off the window thread.
+    ASSERT_TRUE(calls->wait_until([&] { return calls->token_deletes >= 1; }));
+    std::lock_guard lock(calls->mutex);
     EXPECT_EQ(calls->token_deletes, 1);
     EXPECT_TRUE(calls->games.empty());
 }
