@@ -6,8 +6,10 @@ snapshot=$1 situation=$2 out=$3 copy=${4:-}
 mkdir -p "$out"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+# A private Xvfb whose display number the server picks itself, so window
+# tests running side by side never take the same one.
 HOME=$home XDG_CONFIG_HOME=$home/config \
-  xvfb-run -a -s "-screen 0 1280x800x24" "$snapshot" "$situation" "$home/frame.ppm"
+  "$(dirname "$0")/../support/with-display.sh" "$snapshot" "$situation" "$home/frame.ppm"
 # -strip: no time stamps, so an unchanged window gives an unchanged file.
 convert "$home/frame.ppm" -strip "$out/$situation.png"
 size=$(identify -format '%wx%h' "$out/$situation.png")

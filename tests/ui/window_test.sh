@@ -38,4 +38,6 @@ done
 "$closer" KorvaneClient
 wait \$pid
 INNER
-xvfb-run -a -s "-screen 0 1280x800x24" sh "$home/in-display.sh"
+# A private Xvfb whose display number the server picks itself, so window
+# tests running side by side never take the same one.
+"$(dirname "$0")/../support/with-display.sh" sh "$home/in-display.sh"
