@@ -126,6 +126,9 @@ TEST_F(SignInWorker, RefreshRunSignsInFromTheStoredToken) {
 }
 
 TEST_F(SignInWorker, StopCutsTheDeviceCodePollSleepShort) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the browser stand-in works through $BROWSER, which the Windows opener does not use";
+#endif
     BrowserScript browser(folder.path(), "");
     serve_in_turn(server, "/devicecode", {{200, R"({"device_code":"d","user_code":"AB","interval":5})"}});
     serve_in_turn(server, "/token", {{400, R"({"error":"authorization_pending"})"}});
@@ -135,6 +138,9 @@ TEST_F(SignInWorker, StopCutsTheDeviceCodePollSleepShort) {
 }
 
 TEST_F(SignInWorker, StopAbandonsAPollInFlight) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the browser stand-in works through $BROWSER, which the Windows opener does not use";
+#endif
     BrowserScript browser(folder.path(), "");
     serve_in_turn(server, "/devicecode", {{200, R"({"device_code":"d","user_code":"AB","interval":1})"}});
     auto poll = HeldAnswer::make();
