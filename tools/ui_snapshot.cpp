@@ -17,7 +17,7 @@ constexpr int FRAMES = 4;
 
 void sign_in_as_player(LauncherApp& app) {
     app.session = Session{"0f6e5b2ac6c54b4e8a3d1c2b3a4f5e6d", "Spieler", "token"};
-    app.status = "Angemeldet als Spieler";
+    app.status = {"Angemeldet als Spieler"};
 }
 
 const std::map<std::string, std::function<void(LauncherApp&)>> SITUATIONS = {
@@ -26,7 +26,7 @@ const std::map<std::string, std::function<void(LauncherApp&)>> SITUATIONS = {
      [](LauncherApp& app) {
          app.busy = true;
          app.device_code = DeviceCodeView{"https://www.microsoft.com/link?otc=KQ7MZ2XP", "KQ7MZ2XP"};
-         app.status = "Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an.";
+         app.status = {"Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an."};
      }},
     {"signed-in", sign_in_as_player},
     {"busy-37",
@@ -34,13 +34,14 @@ const std::map<std::string, std::function<void(LauncherApp&)>> SITUATIONS = {
          sign_in_as_player(app);
          app.busy = true;
          app.progress = 0.37f;
-         app.status = "Assets laden …";
+         app.status = {"Assets laden …"};
      }},
     {"error-log",
      [](LauncherApp& app) {
          sign_in_as_player(app);
-         app.status = "Fehler: Minecraft wurde sofort beendet (Exit-Code 1). Details im Log: "
-                      "/home/spieler/.minecraft/korvaneclient-launch.log";
+         app.status = {"Fehler: Minecraft wurde sofort beendet (Exit-Code 1). Details im Log: "
+                       "/home/spieler/.minecraft/korvaneclient-launch.log",
+                       StatusKind::Error};
          app.show_details = true;
          for (const char* line : {"Log-Datei: /home/spieler/.minecraft/korvaneclient-launch.log",
                                   "java (14 JVM- / 21 Spiel-Argumente) → net.fabricmc.loader.impl.launch.knot.KnotClient",
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Error: %s\n", window.error().c_str());
         return 1;
     }
-    LauncherApp app = create_launcher_app(window->redraw_handle(), Workers{});
+    LauncherApp app = create_launcher_app(window->redraw_handle(), Workers{}, TokenStore{});
     situation->second(app);
 
     NativeWindow::Pixels pixels;

@@ -1,11 +1,16 @@
 #include "app/launcher_app.h"
 
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 
 #include "app/settings_store.h"
+#include "auth/signin_config.h"
 
 namespace {
+
+StatusLine error_status(std::string_view text) { return {"Fehler: " + std::string(text), StatusKind::Error}; }
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -14,7 +19,7 @@ struct Overloaded : Ts... {
 
 void apply_event(LauncherApp& app, WorkerEvent& event) {
     std::visit(Overloaded{
-                   [&](event::Status& e) { app.status = std::move(e.text); },
+                   [&](event::Status& e) { app.status = {std::move(e.text)}; },
                    [&](event::Log& e) {
                        app.log_lines.push_back(std::move(e.text));
                        if (app.log_lines.size() > LOG_LINES_KEPT) app.log_lines.pop_front();
@@ -25,19 +30,19 @@ void apply_event(LauncherApp& app, WorkerEvent& event) {
                    },
                    [&](event::DeviceCode& e) {
                        app.device_code = DeviceCodeView{std::move(e.link), std::move(e.user_code)};
-                       app.status = std::move(e.message);
+                       app.status = {std::move(e.message)};
                    },
                    [&](event::AuthUrl& e) { app.auth_url = std::move(e.url); },
                    [&](event::SignedIn& e) {
-                       app.status = "Angemeldet als " + e.session.name;
+                       app.status = {"Angemeldet als " + e.session.name};
                        app.session = std::move(e.session);
                        app.device_code.reset();
                        app.auth_url.reset();
                        app.has_stored_token = true;
                    },
-                   [&](event::GameStarted&) { app.status = "Minecraft läuft — viel Spaß! 🎮"; },
+                   [&](event::GameStarted&) { app.status = {"Minecraft läuft — viel Spaß! 🎮"}; },
                    [&](event::Error& e) {
-                       app.status = "Fehler: " + e.text;
+                       app.status = error_status(e.text);
                        app.device_code.reset();
                        app.auth_url.reset();
                        app.show_details = true;
@@ -58,16 +63,16 @@ void start_run(LauncherApp& app, std::function<void(std::stop_token)> body) {
         app.threads.start(std::move(body));
     } catch (const std::system_error& error) {
         app.busy = false;
-        app.status = std::string("Fehler: ") + error.what();
+        app.status = error_status(error.what());
     }
 }
 
 }  // namespace
 
-LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers) {
+LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers, TokenStore token_store) {
     auto [sender, receiver] = make_event_channel();
     Settings settings = load_settings();
-    const bool has_token = workers.has_refresh_token && workers.has_refresh_token();
+    const bool has_token = token_store.has_refresh_token && token_store.has_refresh_token();
     auto slot = std::make_shared<UpdateSlot>();
     WorkerThreads threads;
     if (settings.auto_update && workers.update_check) {
@@ -83,7 +88,7 @@ LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers) {
         .event_sender = std::move(sender),
         .event_receiver = std::move(receiver),
         .settings = std::move(settings),
-        .status = "Nicht angemeldet",
+        .status = {"Nicht angemeldet"},
         .log_lines = {},
         .session = std::nullopt,
         .device_code = std::nullopt,
@@ -94,8 +99,10 @@ LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers) {
         .show_details = false,
         .show_settings = false,
         .has_stored_token = has_token,
+        .aad_mode = aad_mode(),
         .redraw = std::move(redraw),
         .workers = std::move(workers),
+        .token_store = std::move(token_store),
         .threads = std::move(threads),
     };
 }
@@ -110,7 +117,7 @@ void start_sign_in(LauncherApp& app, SignInMode mode) {
     app.device_code.reset();
     app.auth_url.reset();
     app.progress = 0.0f;
-    app.status = mode == SignInMode::Refresh ? "Automatische Anmeldung …" : "Anmeldung wird vorbereitet …";
+    app.status = {mode == SignInMode::Refresh ? "Automatische Anmeldung …" : "Anmeldung wird vorbereitet …"};
     start_run(app, [run = app.workers.sign_in, mode, sender = app.event_sender, redraw = app.redraw](
                        std::stop_token stop) { run(mode, sender, redraw, std::move(stop)); });
 }
@@ -119,7 +126,7 @@ void start_launch(LauncherApp& app) {
     if (!app.session || app.busy) return;
     app.busy = true;
     app.progress = 0.0f;
-    app.status = "Spielstart wird vorbereitet …";
+    app.status = {"Spielstart wird vorbereitet …"};
     start_run(app, [run = app.workers.game, session = *app.session, settings = app.settings,
                     sender = app.event_sender, redraw = app.redraw](std::stop_token stop) {
         run(session, settings, sender, redraw, std::move(stop));
@@ -127,17 +134,17 @@ void start_launch(LauncherApp& app) {
 }
 
 void sign_out(LauncherApp& app) {
-    if (app.workers.delete_refresh_token) {
+    if (app.token_store.delete_refresh_token) {
         // The token must go even when no thread can be had: then the window waits this once.
         try {
-            app.threads.start([remove = app.workers.delete_refresh_token](std::stop_token) { remove(); });
+            app.threads.start([remove = app.token_store.delete_refresh_token](std::stop_token) { remove(); });
         } catch (const std::system_error&) {
-            app.workers.delete_refresh_token();
+            app.token_store.delete_refresh_token();
         }
     }
     app.session.reset();
     app.has_stored_token = false;
     app.device_code.reset();
     app.auth_url.reset();
-    app.status = "Abgemeldet.";
+    app.status = {"Abgemeldet."};
 }

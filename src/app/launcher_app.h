@@ -1,34 +1,18 @@
 #pragma once
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
 
+#include "app/token_store.h"
 #include "app/worker_threads.h"
+#include "app/workers.h"
 #include "core/event_queue.h"
 #include "core/redraw.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sign_in_mode.h"
 #include "core/update_slot.h"
-
-// The bodies that run on worker threads. The window starts them; they report
-// only through the sender (or, for the update check, the slot) and ask for a
-// redraw when done. Each gets the stop request the window makes when it
-// closes. Real ones come from default_workers(); tests pass their own.
-struct Workers {
-    std::function<void(SignInMode, EventSender, RedrawHandle, std::stop_token)> sign_in;
-    std::function<void(Session, Settings, EventSender, RedrawHandle, std::stop_token)> game;
-    std::function<void(std::shared_ptr<UpdateSlot>, RedrawHandle, std::stop_token)> update_check;
-    // The credential store: read on the window thread at creation; the delete
-    // on sign-out runs on a thread of its own.
-    std::function<bool()> has_refresh_token;
-    std::function<void()> delete_refresh_token;
-};
-
-Workers default_workers();
 
 struct DeviceCodeView {
     std::string link;
@@ -37,6 +21,18 @@ struct DeviceCodeView {
 
 inline constexpr std::size_t LOG_LINES_KEPT = 200;
 
+// Whether the status line reports a failure; the card draws failures in the
+// error colour.
+enum class StatusKind { Info, Error };
+
+// The status line under the card. Assigned whole, so a new text never keeps
+// the kind of the one before.
+struct StatusLine {
+    std::string text;
+    StatusKind kind = StatusKind::Info;
+    bool operator==(const StatusLine&) const = default;
+};
+
 // The window's whole state. Only the GUI thread touches it, apart from the
 // lock-guarded update slot. Its end asks the worker threads to stop and joins
 // them.
@@ -44,7 +40,7 @@ struct LauncherApp {
     EventSender event_sender;
     EventReceiver event_receiver;
     Settings settings;
-    std::string status = "Nicht angemeldet";
+    StatusLine status{"Nicht angemeldet"};
     std::deque<std::string> log_lines;
     std::optional<Session> session;
     std::optional<DeviceCodeView> device_code;
@@ -55,16 +51,21 @@ struct LauncherApp {
     bool show_details = false;
     bool show_settings = false;
     bool has_stored_token = false;
+    // The endpoint mode, which decides the sign-in buttons. Read from the
+    // environment once at creation: the program never changes its environment.
+    bool aad_mode = false;
 
     RedrawHandle redraw;
     Workers workers;
+    TokenStore token_store;
     // Last, so the threads end before anything above goes.
     WorkerThreads threads;
 };
 
-// Creation: queue, load_settings(), one credential-store read, and the update
-// check when auto_update is on. The theme is the window's, installed before.
-LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers);
+// Creation: queue, load_settings(), one credential-store read, the endpoint
+// mode, and the update check when auto_update is on. The theme is the
+// window's, installed before.
+LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers, TokenStore token_store);
 
 // Applies every queued event in order, without waiting.
 void drain_events(LauncherApp& app);

@@ -1,7 +1,7 @@
-#include "app/launcher_app.h"
+#include "app/workers.h"
+
 #include "app/paths.h"
 #include "auth/signin_worker.h"
-#include "auth/stored_token.h"
 #include "game/game_worker.h"
 #include "net/service_addresses.h"
 #include "update/update_check.h"
@@ -25,7 +25,5 @@ Workers default_workers() {
                         std::move(stop), std::move(targets));
         },
         .update_check = check_for_update,
-        .has_refresh_token = [] { return load_refresh_token().has_value(); },
-        .delete_refresh_token = delete_refresh_token,
     };
 }

@@ -3,9 +3,10 @@
 #include <optional>
 #include <string>
 
-// The one piece of state shared between a worker and the window: the newer
-// launcher version found by the update check. Written at most once per run,
-// copied out by the header every frame; the lock is held only for the copy.
+// The one piece of state shared between a worker and the window: the version
+// the update feed offers when it differs from this launcher's own (newer or
+// not; the feed decides). Written at most once per program run, copied out
+// by the header every frame; the lock is held only for the copy.
 class UpdateSlot {
 public:
     void store(std::string version) {

@@ -4,9 +4,8 @@
 
 #include "core/session.h"
 
-// The one message type from sign-in and game runs to the window. The variant
-// order is part of the protocol: Status, Log, Progress, DeviceCode, AuthUrl,
-// SignedIn, GameStarted, Error, Finished.
+// The one message type from sign-in and game runs to the window, which
+// applies each in drain_events. Every run sends Finished last, on every path.
 namespace event {
 struct Status { std::string text; };
 struct Log { std::string text; };

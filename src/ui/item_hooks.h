@@ -3,8 +3,9 @@
 #include <vector>
 
 // Test builds only: ImGui's item hooks (IMGUI_ENABLE_TEST_ENGINE) collect
-// every labelled widget of the current frame. The definitions live in the
-// ImGui library itself, so every program linking it finds them.
+// every labelled widget of the current frame. The definitions are compiled
+// into the program's ImGui library, so every program linking it finds them;
+// the headless GUI tests build their own ImGui with hooks of their own.
 struct SeenWidget {
     std::string label;
     float x, y, width, height;

@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "ui/cards.h"
+#include "ui/card_styles.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 #include "ui/widgets.h"

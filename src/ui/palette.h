@@ -1,8 +1,10 @@
 #pragma once
 #include <imgui.h>
 
-// The launcher's colours, 8-bit RGBA. Colours with alpha below 255 are given
-// premultiplied, as ImGui blends them.
+// The launcher's colours, 8-bit RGBA. Colours with alpha below 255 hold
+// premultiplied channel values. ImGui's OpenGL backend blends straight alpha,
+// so it multiplies them by alpha once more: they come out darker than
+// premultiplied blending would draw them.
 namespace palette {
 constexpr ImU32 rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255) { return IM_COL32(r, g, b, a); }
 

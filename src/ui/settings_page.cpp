@@ -8,7 +8,7 @@
 
 #include "app/paths.h"
 #include "app/settings_store.h"
-#include "ui/cards.h"
+#include "ui/card_styles.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 #include "ui/theme.h"
@@ -34,6 +34,8 @@ void group_break() {
     space(8);
 }
 
+// Looked up on every frame the page is drawn, like every folder when it is
+// used: the user's known folders may be moved while the program runs.
 std::string folder_text() {
     const std::u8string path = game_dir().u8string();
     return "Spielordner: " + std::string(path.begin(), path.end());
@@ -74,7 +76,7 @@ void draw_settings_page(LauncherApp& app) {
         [&] {
             if (secondary_button("💾  Speichern")) {
                 save_settings(app.settings);
-                app.status = "Einstellungen gespeichert.";
+                app.status = {"Einstellungen gespeichert."};
             }
             styled_label(folder_text(), {.size = HINT_SIZE, .colour = palette::text_muted});
         },

@@ -4,11 +4,10 @@
 
 #include <imgui.h>
 
-#include "auth/signin_config.h"
+#include "ui/card.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
 #include "ui/palette.h"
-#include "ui/sign_in_card.h"
 #include "ui/widgets.h"
 
 void draw_start_page(LauncherApp& app) {
@@ -20,11 +19,9 @@ void draw_start_page(LauncherApp& app) {
     space(22);
 
     const float card_width = std::min(ImGui::GetContentRegionAvail().x - CARD_SIDE_ALLOWANCE, CARD_MAX_WIDTH);
-    // The endpoint mode follows the environment, read anew every frame.
-    const bool aad = aad_mode();
     centred_column([&] {
         column(card_width, [&] {
-            draw_card(app, aad);
+            draw_card(app);
             space(10);
             row([&] { check_box("Details anzeigen", app.show_details); });
             if (app.show_details) draw_log_view(app.log_lines);

@@ -8,12 +8,17 @@
 
 #include "ui/item_hooks.h"
 
-void write_test_probe(const LauncherApp& app) {
+std::optional<std::filesystem::path> test_probe_file() {
+    const char* name = std::getenv("KORVANE_TEST_STATE_FILE");
+    if (name == nullptr || *name == '\0') return std::nullopt;
+    return std::filesystem::path(name);
+}
+
+void write_test_probe(const LauncherApp& app, const std::optional<std::filesystem::path>& file) {
     const std::vector<SeenWidget> widgets = take_seen_widgets();
-    const char* target = std::getenv("KORVANE_TEST_STATE_FILE");
-    if (target == nullptr || *target == '\0') return;
+    if (!file) return;
     nlohmann::json state = {
-        {"status", app.status},
+        {"status", app.status.text},
         {"busy", app.busy},
         {"progress", app.progress},
         {"signed_in", app.session ? app.session->name : ""},
@@ -34,10 +39,9 @@ void write_test_probe(const LauncherApp& app) {
     state["widgets"] = std::move(items);
 
     // Replaced whole, so a reader never sees half a frame.
-    const std::filesystem::path path(target);
-    auto temporary = path;
+    auto temporary = *file;
     temporary += ".tmp";
     std::ofstream(temporary, std::ios::binary | std::ios::trunc) << state.dump();
     std::error_code ignored;
-    std::filesystem::rename(temporary, path, ignored);
+    std::filesystem::rename(temporary, *file, ignored);
 }

@@ -17,6 +17,9 @@ namespace {
 constexpr int SETTLE_FRAMES = 2;
 
 void run_frames(const NativeWindow& window, LauncherApp& app) {
+#ifdef KORVANE_TEST_HOOKS
+    const auto probe_file = test_probe_file();
+#endif
     std::optional<std::chrono::milliseconds> wait_limit;
     int settle_frames = SETTLE_FRAMES;
     while (!window.should_close()) {
@@ -30,7 +33,7 @@ void run_frames(const NativeWindow& window, LauncherApp& app) {
         window.begin_frame();
         wait_limit = update_frame(app);
 #ifdef KORVANE_TEST_HOOKS
-        write_test_probe(app);
+        write_test_probe(app, probe_file);
 #endif
         window.render();
         window.present();
@@ -46,7 +49,7 @@ int run_window() {
         return 1;
     }
     {
-        LauncherApp app = create_launcher_app(window->redraw_handle(), default_workers());
+        LauncherApp app = create_launcher_app(window->redraw_handle(), default_workers(), default_token_store());
         run_frames(*window, app);
         window->hide();
     }  // the record's end asks its worker threads to stop and joins them

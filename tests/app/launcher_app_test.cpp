@@ -46,6 +46,11 @@ Workers fake_workers(Recorder& rec) {
             slot->store("0.3.0");
             ++rec.update_checks;
         },
+    };
+}
+
+TokenStore fake_token_store(Recorder& rec) {
+    return TokenStore{
         .has_refresh_token = [&rec] { return rec.stored_token; },
         .delete_refresh_token = [&rec] { ++rec.deletes; },
     };
@@ -54,7 +59,7 @@ Workers fake_workers(Recorder& rec) {
 class LauncherAppTest : public ::testing::Test {
 protected:
     LauncherApp make_app() {
-        return create_launcher_app([this] { ++redraws; }, fake_workers(rec));
+        return create_launcher_app([this] { ++redraws; }, fake_workers(rec), fake_token_store(rec));
     }
 
     TempDir config;
@@ -69,7 +74,7 @@ TEST_F(LauncherAppTest, CreationLoadsSettingsReadsTokenAndChecksForUpdates) {
     LauncherApp app = make_app();
     EXPECT_EQ(app.settings, (Settings{10, "/opt/jdk/bin/java", true, true}));
     EXPECT_TRUE(app.has_stored_token);
-    EXPECT_EQ(app.status, "Nicht angemeldet");
+    EXPECT_EQ(app.status, StatusLine{"Nicht angemeldet"});
     EXPECT_FALSE(app.busy);
     EXPECT_FALSE(app.session.has_value());
     for (int i = 0; i < 500 && rec.update_checks == 0; ++i) std::this_thread::sleep_for(10ms);
@@ -104,12 +109,12 @@ TEST_F(LauncherAppTest, DrainAppliesEveryVariantInOrder) {
     ASSERT_TRUE(app.device_code.has_value());
     EXPECT_EQ(app.device_code->link, "https://link?otc=AB");
     EXPECT_EQ(app.device_code->user_code, "AB");
-    EXPECT_EQ(app.status, "Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an.");
+    EXPECT_EQ(app.status.text, "Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an.");
     EXPECT_EQ(app.auth_url, "https://auth");
 
     s.send(event::Error{"token: abgelehnt"});
     drain_events(app);
-    EXPECT_EQ(app.status, "Fehler: token: abgelehnt");
+    EXPECT_EQ(app.status, (StatusLine{"Fehler: token: abgelehnt", StatusKind::Error}));
     EXPECT_TRUE(app.show_details);
     EXPECT_FALSE(app.device_code.has_value());
     EXPECT_FALSE(app.auth_url.has_value());
@@ -122,7 +127,7 @@ TEST_F(LauncherAppTest, DrainAppliesEveryVariantInOrder) {
     EXPECT_EQ(app.session, (Session{"u", "Alex", "t"}));
     EXPECT_TRUE(app.has_stored_token);
     EXPECT_FALSE(app.auth_url.has_value());
-    EXPECT_EQ(app.status, "Minecraft läuft — viel Spaß! 🎮");
+    EXPECT_EQ(app.status, StatusLine{"Minecraft läuft — viel Spaß! 🎮"});  // no longer an error
     EXPECT_TRUE(app.busy);  // only Finished clears it
 
     s.send(event::Progress{0.4f});
@@ -150,18 +155,18 @@ TEST_F(LauncherAppTest, SignInRunsOnceAtATimeAndReportsThroughTheQueue) {
     app.device_code = DeviceCodeView{"l", "c"};
     start_sign_in(app, SignInMode::Refresh);
     EXPECT_TRUE(app.busy);
-    EXPECT_EQ(app.status, "Automatische Anmeldung …");
+    EXPECT_EQ(app.status.text, "Automatische Anmeldung …");
     EXPECT_FALSE(app.device_code.has_value());
     EXPECT_EQ(rec.sign_in_mode.get_future().get(), SignInMode::Refresh);
 
     start_sign_in(app, SignInMode::Browser);  // still busy until Finished is drained
-    EXPECT_EQ(app.status, "Automatische Anmeldung …");
+    EXPECT_EQ(app.status.text, "Automatische Anmeldung …");
     start_launch(app);  // no session yet in the record
-    EXPECT_EQ(app.status, "Automatische Anmeldung …");
+    EXPECT_EQ(app.status.text, "Automatische Anmeldung …");
 
     drain_events(app);
     EXPECT_FALSE(app.busy);
-    EXPECT_EQ(app.status, "Angemeldet als Steve");
+    EXPECT_EQ(app.status.text, "Angemeldet als Steve");
     EXPECT_GE(redraws, 1);
 }
 
@@ -170,20 +175,20 @@ TEST_F(LauncherAppTest, LaunchGetsCopiesAndRefusesWithoutSessionOrWhileBusy) {
     LauncherApp app = make_app();
     start_launch(app);
     EXPECT_FALSE(app.busy);
-    EXPECT_EQ(app.status, "Nicht angemeldet");
+    EXPECT_EQ(app.status.text, "Nicht angemeldet");
 
     app.session = Session{"u", "Alex", "t"};
     app.settings = Settings{12, "/j", false, true};
     app.log_lines.push_back("kept");
     start_launch(app);
     EXPECT_TRUE(app.busy);
-    EXPECT_EQ(app.status, "Spielstart wird vorbereitet …");
+    EXPECT_EQ(app.status.text, "Spielstart wird vorbereitet …");
     app.settings.ram_gb = 2;  // later changes do not reach the run
     auto [session, settings] = rec.game_inputs.get_future().get();
     EXPECT_EQ(session, (Session{"u", "Alex", "t"}));
     EXPECT_EQ(settings, (Settings{12, "/j", false, true}));
     drain_events(app);
-    EXPECT_EQ(app.status, "Minecraft läuft — viel Spaß! 🎮");
+    EXPECT_EQ(app.status.text, "Minecraft läuft — viel Spaß! 🎮");
     EXPECT_FALSE(app.busy);
     EXPECT_EQ(app.log_lines.front(), "kept");
 }
@@ -202,7 +207,7 @@ TEST_F(LauncherAppTest, SignOutForgetsEverythingEvenWhileBusy) {
     EXPECT_FALSE(app.has_stored_token);
     EXPECT_FALSE(app.device_code.has_value());
     EXPECT_FALSE(app.auth_url.has_value());
-    EXPECT_EQ(app.status, "Abgemeldet.");
+    EXPECT_EQ(app.status.text, "Abgemeldet.");
     EXPECT_TRUE(app.busy);
 }
 
@@ -211,16 +216,16 @@ TEST_F(LauncherAppTest, SignOutLeavesTheCredentialStoreToAWorker) {
     std::promise<void> store_answers;
     std::shared_future<void> answered = store_answers.get_future().share();
     std::atomic<int> deletes{0};
-    Workers workers = fake_workers(rec);
-    workers.delete_refresh_token = [&deletes, answered] {
+    TokenStore store = fake_token_store(rec);
+    store.delete_refresh_token = [&deletes, answered] {
         answered.wait_for(10s);  // a store that is slow to answer
         ++deletes;
     };
-    LauncherApp app = create_launcher_app([] {}, std::move(workers));
+    LauncherApp app = create_launcher_app([] {}, fake_workers(rec), std::move(store));
     app.session = Session{"u", "Alex", "t"};
     sign_out(app);
     EXPECT_EQ(deletes, 0) << "the window waited for the store";
-    EXPECT_EQ(app.status, "Abgemeldet.");
+    EXPECT_EQ(app.status.text, "Abgemeldet.");
     EXPECT_FALSE(app.session.has_value());
     store_answers.set_value();
     EXPECT_TRUE(eventually([&] { return deletes == 1; }));
@@ -239,7 +244,7 @@ TEST_F(LauncherAppTest, ItsEndStopsAndJoinsEveryWorker) {
     workers.update_check = [&](std::shared_ptr<UpdateSlot>, RedrawHandle, std::stop_token stop) { until_stopped(stop); };
     std::chrono::steady_clock::time_point closing;
     {
-        LauncherApp app = create_launcher_app([] {}, std::move(workers));
+        LauncherApp app = create_launcher_app([] {}, std::move(workers), fake_token_store(rec));
         start_sign_in(app, SignInMode::DeviceCode);
         EXPECT_TRUE(app.busy);
         EXPECT_EQ(stopped, 0);

@@ -98,7 +98,7 @@ TEST_F(UiTest, SaveButtonWritesTheFileAndConfirmsOnTheStartPage) {
     ui.frame(*app);
     ASSERT_TRUE(ui.click(*app, "💾  Speichern"));
     EXPECT_EQ(parse_settings(settings_file(home)), Settings{});
-    EXPECT_EQ(app->status, "Einstellungen gespeichert.");
+    EXPECT_EQ(app->status, StatusLine{"Einstellungen gespeichert."});
     ASSERT_TRUE(ui.click(*app, START_TAB));
     EXPECT_TRUE(ui.text("Einstellungen gespeichert."));
 }
@@ -132,19 +132,17 @@ TEST_F(UiTest, DetailsCheckBoxInsertsTheLogViewAboveTheTagline) {
     EXPECT_GT(pushed->position.y, tagline->position.y);
 }
 
-}  // namespace
-
-namespace {
-
-TEST_F(UiTest, StartPageReadsTheEndpointModeFromTheEnvironmentEachFrame) {
-    unsetenv("KORVANE_MS_CLIENT_ID");
-    setenv("KORVANE_MS_MODE", "AAD", 1);
+// The endpoint mode is read once, when the window is made: a later change of
+// the environment does not reach the sign-in buttons.
+TEST_F(UiTest, StartPageKeepsTheEndpointModeReadAtCreation) {
+    EnvOverride aad("KORVANE_MS_MODE", "AAD");
     ui.frame(*app);
-    EXPECT_NE(ui.item("Anmeldung per Code"), nullptr);
-    setenv("KORVANE_MS_MODE", "live", 1);
+    EXPECT_EQ(ui.item("Anmeldung per Code"), nullptr) << "made in live mode";
+
+    app.emplace(create_launcher_app([] {}, recording_workers(calls), recording_token_store(calls)));
+    EnvOverride live("KORVANE_MS_MODE", "live");
     ui.frame(*app);
-    EXPECT_EQ(ui.item("Anmeldung per Code"), nullptr);
-    unsetenv("KORVANE_MS_MODE");
+    EXPECT_NE(ui.item("Anmeldung per Code"), nullptr) << "made in AAD mode";
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 #include "app/launcher_app.h"
 
-// Workers that only note how they were started. They run on the window's
-// worker threads (the token delete too), so the test waits for a call to arrive.
+// Workers and a token store that only note how they were called. They run on
+// the window's worker threads (the token delete too), so the test waits for a
+// call to arrive.
 struct WorkerCalls {
     std::mutex mutex;
     std::condition_variable arrived;
@@ -30,7 +31,7 @@ struct WorkerCalls {
     }
 };
 
-inline Workers recording_workers(const std::shared_ptr<WorkerCalls>& calls, bool stored_token = false) {
+inline Workers recording_workers(const std::shared_ptr<WorkerCalls>& calls) {
     Workers workers;
     workers.sign_in = [calls](SignInMode mode, EventSender, RedrawHandle, std::stop_token) {
         std::lock_guard lock(calls->mutex);
@@ -42,11 +43,16 @@ inline Workers recording_workers(const std::shared_ptr<WorkerCalls>& calls, bool
         calls->games.emplace_back(std::move(session), std::move(settings));
         calls->arrived.notify_all();
     };
-    workers.has_refresh_token = [stored_token] { return stored_token; };
-    workers.delete_refresh_token = [calls] {
+    return workers;
+}
+
+inline TokenStore recording_token_store(const std::shared_ptr<WorkerCalls>& calls, bool stored_token = false) {
+    TokenStore store;
+    store.has_refresh_token = [stored_token] { return stored_token; };
+    store.delete_refresh_token = [calls] {
         std::lock_guard lock(calls->mutex);
         ++calls->token_deletes;
         calls->arrived.notify_all();
     };
-    return workers;
+    return store;
 }

@@ -8,6 +8,9 @@ program=$1 closer=$2
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME=$home/config
+# The update check at start goes to loopback, where nothing answers, so the
+# test never looks up a real host name.
+export KORVANE_UPDATE_FEED=http://127.0.0.1:9/updates
 
 if env -u DISPLAY -u WAYLAND_DISPLAY "$program" 2>"$home/stderr"; then
   echo "started without a display" >&2; exit 1

@@ -64,7 +64,7 @@ const std::vector<Situation> SITUATIONS = {
 TEST_F(UiTest, CardShowsEachSituationWithItsWidgets) {
     for (const auto& situation : SITUATIONS) {
         SCOPED_TRACE(situation.name);
-        app.emplace(create_launcher_app([] {}, recording_workers(calls)));
+        app.emplace(create_launcher_app([] {}, recording_workers(calls), recording_token_store(calls)));
         situation.prepare(*app);
         ui.frame(card_scene(situation.aad_mode));
         for (const char* label : situation.enabled) {
@@ -100,7 +100,7 @@ TEST_F(UiTest, SignInButtonsStartTheFlowOfTheEndpointMode) {
     std::size_t started = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        app.emplace(create_launcher_app([] {}, recording_workers(calls, true)));
+        app.emplace(create_launcher_app([] {}, recording_workers(calls), recording_token_store(calls, true)));
         const auto scene = card_scene(c.aad_mode);
         ui.frame(scene);
         ASSERT_TRUE(ui.click(scene, c.button));
@@ -119,7 +119,7 @@ TEST_F(UiTest, DimmedButtonsIgnoreClicksWhileSignOutStillWorks) {
     EXPECT_TRUE(ui.text("Spielen (26.1)"));
     ASSERT_TRUE(ui.click(scene, "Abmelden"));
     EXPECT_FALSE(app->session);
-    EXPECT_EQ(app->status, "Abgemeldet.");
+    EXPECT_EQ(app->status.text, "Abgemeldet.");
     // The stored token is deleted off the window thread.
     ASSERT_TRUE(calls->wait_until([&] { return calls->token_deletes >= 1; }));
     std::lock_guard lock(calls->mutex);
@@ -136,7 +136,7 @@ TEST_F(UiTest, PlayButtonStartsTheGameWithCopiesOfSessionAndSettings) {
     ASSERT_TRUE(calls->wait_for(1));
     EXPECT_EQ(calls->games.back().first, PLAYER);
     EXPECT_EQ(calls->games.back().second.ram_gb, 6u);
-    EXPECT_EQ(app->status, "Spielstart wird vorbereitet …");
+    EXPECT_EQ(app->status.text, "Spielstart wird vorbereitet …");
     ui.frame(scene);
     EXPECT_TRUE(ui.item("▶  Spielen (26.1)")->disabled);
 }
@@ -149,17 +149,17 @@ TEST_F(UiTest, DeviceCodeButtonsCopyTheCodeAndOpenTheLink) {
         script << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
     }
     std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
-    setenv("BROWSER", browser.c_str(), 1);
-
-    app->busy = true;
-    app->device_code = DeviceCodeView{"https://login.example/link?otc=KQ7MZ2XP", "KQ7MZ2XP"};
-    const auto scene = card_scene(false);
-    ui.frame(scene);
-    ASSERT_TRUE(ui.click(scene, "📋  Code kopieren"));
-    EXPECT_STREQ(ImGui::GetClipboardText(), "KQ7MZ2XP");
-    ASSERT_TRUE(ui.click(scene, "🌐  Link erneut öffnen"));
-    ASSERT_TRUE(ui.click(scene, "👉  Jetzt bei Microsoft anmelden"));
-    unsetenv("BROWSER");
+    {
+        EnvOverride opener_browser("BROWSER", browser.c_str());
+        app->busy = true;
+        app->device_code = DeviceCodeView{"https://login.example/link?otc=KQ7MZ2XP", "KQ7MZ2XP"};
+        const auto scene = card_scene(false);
+        ui.frame(scene);
+        ASSERT_TRUE(ui.click(scene, "📋  Code kopieren"));
+        EXPECT_STREQ(ImGui::GetClipboardText(), "KQ7MZ2XP");
+        ASSERT_TRUE(ui.click(scene, "🌐  Link erneut öffnen"));
+        ASSERT_TRUE(ui.click(scene, "👉  Jetzt bei Microsoft anmelden"));
+    }
 
     // The opener runs detached; wait for both lines it writes.
     std::string lines;

@@ -1,16 +1,17 @@
-#include "ui/sign_in_card.h"
+#include "ui/card.h"
 
 #include <string>
 
 #include <imgui.h>
 
+#include "core/version.h"
 #include "platform/url_opener.h"
-#include "ui/cards.h"
+#include "ui/card_styles.h"
 #include "ui/fonts.h"
 #include "ui/initials.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
-#include "ui/play_card.h"
+#include "ui/progress_and_status.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 
@@ -79,22 +80,27 @@ void draw_browser_hint(const std::string& auth_url) {
     space(12);
 }
 
-void draw_sign_in_buttons(LauncherApp& app, bool aad_mode) {
+void draw_sign_in_buttons(LauncherApp& app) {
     if (primary_button("Mit Microsoft anmelden", 17))
-        start_sign_in(app, aad_mode ? SignInMode::Browser : SignInMode::DeviceCode);
+        start_sign_in(app, app.aad_mode ? SignInMode::Browser : SignInMode::DeviceCode);
     space(6);
     row(
         [&] {
-            if (aad_mode && secondary_button("Anmeldung per Code")) start_sign_in(app, SignInMode::DeviceCode);
+            if (app.aad_mode && secondary_button("Anmeldung per Code")) start_sign_in(app, SignInMode::DeviceCode);
             if (app.has_stored_token && secondary_button("Automatisch anmelden"))
                 start_sign_in(app, SignInMode::Refresh);
         },
         button_height());
 }
 
+void draw_play_button(LauncherApp& app) {
+    const std::string text = "▶  Spielen (" + std::string(MINECRAFT_VERSION) + ")";
+    if (primary_button(text.c_str(), 18)) start_launch(app);
+}
+
 }  // namespace
 
-void draw_card(LauncherApp& app, bool aad_mode) {
+void draw_card(LauncherApp& app) {
     main_card(ImGui::GetContentRegionAvail().x, [&] {
         if (app.session) draw_profile_row(*app.session);
         if (app.device_code) draw_device_code(*app.device_code);
@@ -103,7 +109,7 @@ void draw_card(LauncherApp& app, bool aad_mode) {
             if (app.session)
                 draw_play_button(app);
             else
-                draw_sign_in_buttons(app, aad_mode);
+                draw_sign_in_buttons(app);
         });
         space(12);
         draw_progress_and_status(app);

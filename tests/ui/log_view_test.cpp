@@ -6,52 +6,6 @@
 
 namespace {
 
-TEST_F(UiTest, ProgressBarShowsWhileBusyOrFilledWithTheCutPercentage) {
-    struct Case {
-        bool busy;
-        float progress;
-        const char* percentage;  // nullptr: no bar
-    };
-    const Case cases[] = {
-        {true, 0.37f, "37%"}, {true, 0.0f, "0%"}, {false, 1.0f, "100%"}, {true, 0.999f, "99%"}, {false, 0.0f, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.progress));
-        app->busy = c.busy;
-        app->progress = c.progress;
-        ui.frame(*app);
-        if (c.percentage) {
-            const auto drawn = ui.text(c.percentage);
-            ASSERT_TRUE(drawn);
-            EXPECT_EQ(drawn->text, c.percentage);
-        } else {
-            EXPECT_FALSE(ui.text("%"));
-        }
-    }
-}
-
-TEST_F(UiTest, StatusLineIsRedOnlyWhenItStartsWithFehler) {
-    struct Case {
-        const char* status;
-        ImU32 colour;
-    };
-    const Case cases[] = {
-        {"Fehler: kein Netz", palette::text_error},
-        {"Fehlerhaft ohne Doppelpunkt", palette::text_error},
-        {"fehler in Kleinbuchstaben", palette::text_muted},
-        {"Angemeldet als Spieler", palette::text_muted},
-        {"Ein Fehler mittendrin", palette::text_muted},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        app->status = c.status;
-        ui.frame(*app);
-        const auto drawn = ui.text(c.status);
-        ASSERT_TRUE(drawn);
-        EXPECT_EQ(drawn->colour, c.colour);
-    }
-}
-
 TEST_F(UiTest, ErrorEventOpensTheLogViewWithItsPlaceholder) {
     ui.frame(*app);
     EXPECT_FALSE(ui.text("— noch keine Ausgaben —"));

@@ -1,4 +1,4 @@
-#include "ui/cards.h"
+#include "ui/card_styles.h"
 
 #include <optional>
 

@@ -1,9 +1,10 @@
 #pragma once
 #include "ui/layout.h"
 
-// A rectangle drawn behind a group of widgets, with an inner margin between
-// its edge and the contents. Given a width, the card is exactly that wide and
-// its contents are laid out 2 × margin narrower; with width 0 it wraps them.
+// The three card styles: a rounded rectangle drawn behind a group of widgets,
+// with an inner margin between its edge and the contents. Given a width, the
+// card is exactly that wide and its contents are laid out 2 × margin narrower;
+// with width 0 it wraps them.
 
 // card_fill, 1-point card_border outline, margin 22, radius 16.
 void main_card(float width, const Contents& contents);
