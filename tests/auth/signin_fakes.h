@@ -1,6 +1,4 @@
 #pragma once
-#include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
