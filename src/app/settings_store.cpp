@@ -3,13 +3,13 @@
 #include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include <random>
 
 #include <nlohmann/json.hpp>
 
 #include "app/paths.h"
+#include "core/whole_file.h"
 
 namespace {
 
@@ -35,31 +35,6 @@ std::optional<Settings> from_values(const json& ram, const json& java, const jso
     auto ram_gb = as_ram(ram);
     if (!ram_gb || !java.is_string() || !update.is_boolean() || !full.is_boolean()) return std::nullopt;
     return Settings{*ram_gb, java.get<std::string>(), update.get<bool>(), full.get<bool>()};
-}
-
-void append_json_string(std::string& out, const std::string& text) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += HEX[c >> 4];
-                    out += HEX[c & 0x0F];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
 }
 
 }  // namespace
@@ -92,7 +67,9 @@ std::optional<Settings> parse_settings(std::string_view text) {
 
 std::string settings_text(const Settings& settings) {
     std::string out = "{\n  \"ram_gb\": " + std::to_string(settings.ram_gb) + ",\n  \"java_path\": ";
-    append_json_string(out, settings.java_path);
+    // Escaped by the JSON library; bytes that are not UTF-8 become U+FFFD, so
+    // the file stays readable.
+    out += json(settings.java_path).dump(-1, ' ', false, json::error_handler_t::replace);
     out += ",\n  \"auto_update\": ";
     out += settings.auto_update ? "true" : "false";
     out += ",\n  \"fullscreen\": ";
@@ -102,12 +79,9 @@ std::string settings_text(const Settings& settings) {
 }
 
 Settings load_settings_from(const std::filesystem::path& folder) {
-    std::ifstream file(folder / FILE_NAME, std::ios::binary);
-    if (!file) return Settings{};
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) return Settings{};
-    return parse_settings(content.str()).value_or(Settings{});
+    const auto content = read_whole_file(folder / FILE_NAME);
+    if (!content) return Settings{};
+    return parse_settings(*content).value_or(Settings{});
 }
 
 void save_settings_to(const std::filesystem::path& folder, const Settings& settings) {

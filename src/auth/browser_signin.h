@@ -2,7 +2,7 @@
 #include <expected>
 #include <string>
 
-#include "auth/poll_clock.h"
+#include "core/poll_clock.h"
 #include "auth/redirect_wait.h"
 #include "auth/signin_endpoints.h"
 #include "core/event_queue.h"
@@ -12,7 +12,8 @@
 // Sign-in in the player's browser: authorization code with PKCE, the redirect
 // caught by a loopback server on 127.0.0.1, then the code exchanged for tokens
 // and the chain run with the identity platform's ticket. Blocks the calling
-// worker until the browser comes back or the wait times out.
+// worker until the browser comes back, the wait times out or the clock's stop
+// request comes.
 std::expected<Session, std::string> browser_signin(HttpClient& client, const EventSender& sender,
                                                    const SignInEndpoints& endpoints = signin_endpoints(),
                                                    const PollClock& clock = steady_poll_clock(),

@@ -2,7 +2,7 @@
 #include <expected>
 #include <string>
 
-#include "auth/poll_clock.h"
+#include "core/poll_clock.h"
 #include "auth/signin_endpoints.h"
 #include "core/event_queue.h"
 #include "core/session.h"

@@ -3,7 +3,7 @@
 #include <expected>
 #include <string>
 
-#include "auth/poll_clock.h"
+#include "core/poll_clock.h"
 #include "auth/redirect_request.h"
 #include "platform/loopback_listener.h"
 

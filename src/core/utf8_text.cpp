@@ -82,3 +82,12 @@ bool is_blank(std::string_view text) {
     }
     return true;
 }
+
+std::optional<std::string_view> first_code_points(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t taken = 0; taken < count; ++taken) {
+        if (end >= text.size()) return std::nullopt;
+        end += decode_at(text, end).length;
+    }
+    return text.substr(0, end);
+}

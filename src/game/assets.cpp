@@ -1,11 +1,9 @@
 #include "game/assets.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/hex_text.h"
 #include "core/os_error.h"
 #include "core/utf8_text.h"
+#include "core/whole_file.h"
 #include "game/contained_path.h"
 #include "game/download.h"
 #include "net/http_json.h"
@@ -16,15 +14,6 @@
 namespace {
 
 constexpr std::size_t PROGRESS_EVERY = 40;
-
-std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(os_error_text(std::error_code(errno, std::generic_category())));
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return std::unexpected(os_error_text(std::error_code(errno, std::generic_category())));
-    return std::move(content).str();
-}
 
 bool differs_from(const std::string& bytes, const std::optional<std::string>& stated) {
     if (!stated) return false;
@@ -39,24 +28,13 @@ std::expected<std::string, std::string> current_index(HttpClient& client, const 
                                                       const std::filesystem::path& path,
                                                       const std::optional<std::string>& stated) {
     if (auto done = download_file(client, url, path, stated); !done) return std::unexpected(done.error());
-    auto bytes = read_file(path);
+    auto bytes = read_whole_file(path);
     if (!bytes || !differs_from(*bytes, stated)) return bytes;
     std::error_code error;
     std::filesystem::remove(path, error);
     if (error) return std::unexpected(os_error_text(error));
     if (auto done = download_file(client, url, path, stated); !done) return std::unexpected(done.error());
-    return read_file(path);
-}
-
-// The first two characters (not bytes) of a hash, or nothing when it is shorter.
-std::optional<std::string> hash_prefix(const std::string& hash) {
-    std::size_t end = 0;
-    for (int characters = 0; characters < 2; ++characters) {
-        if (end >= hash.size()) return std::nullopt;
-        ++end;
-        while (end < hash.size() && (static_cast<unsigned char>(hash[end]) & 0xC0) == 0x80) ++end;
-    }
-    return hash.substr(0, end);
+    return read_whole_file(path);
 }
 
 }  // namespace
@@ -70,15 +48,17 @@ std::vector<std::optional<Download>> asset_downloads(const nlohmann::json& index
     // nlohmann's objects are ordered maps: members come in ascending byte order.
     for (const auto& member : objects->items()) {
         auto hash = json_string(member.value(), {"hash"});
-        auto prefix = hash ? hash_prefix(*hash) : std::nullopt;
-        auto relative = prefix ? contained_path(*prefix + "/" + *hash) : std::nullopt;
+        // Objects lie in a folder named by the hash's first two characters (not bytes).
+        auto first_two = hash ? first_code_points(*hash, 2) : std::nullopt;
+        const std::string object_name = first_two ? std::string(*first_two) + "/" + *hash : std::string();
+        auto relative = first_two ? contained_path(object_name) : std::nullopt;
         if (!relative) {
             downloads.emplace_back();
             continue;
         }
         // An object's hash is the SHA-1 of its bytes.
         downloads.push_back(
-            Download{asset_base_url + "/" + *prefix + "/" + *hash, objects_dir / *relative, stated_sha1(hash)});
+            Download{asset_base_url + "/" + object_name, objects_dir / *relative, stated_sha1(hash)});
     }
     return downloads;
 }

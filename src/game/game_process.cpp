@@ -1,11 +1,9 @@
 #include "game/game_process.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/os_error.h"
 #include "core/run_stop.h"
 #include "core/utf8_text.h"
+#include "core/whole_file.h"
 #include "platform/path_text.h"
 #include "platform/process.h"
 
@@ -62,14 +60,9 @@ std::filesystem::path launch_log_path(const std::filesystem::path& game_dir) {
 }
 
 std::string read_log_tail(const std::filesystem::path& log_path) {
-    std::ifstream in(log_path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return {};
-    const std::string text = std::move(content).str();
-    if (!is_valid_utf8(text)) return {};
-    std::vector<std::string> lines = lines_of(text);
+    const auto text = read_whole_file(log_path);
+    if (!text || !is_valid_utf8(*text)) return {};
+    std::vector<std::string> lines = lines_of(*text);
     const std::size_t first = lines.size() > LOG_TAIL_LINES ? lines.size() - LOG_TAIL_LINES : 0;
     std::string tail;
     for (std::size_t i = first; i < lines.size(); ++i) {
@@ -83,7 +76,7 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
                                             const std::string& main_class,
                                             const std::vector<std::string>& game_arguments,
                                             const std::filesystem::path& game_dir, const EventSender& sender,
-                                            const std::stop_token& stop) {
+                                            const PollClock& clock) {
     std::vector<std::string> arguments = jvm_arguments;
     arguments.push_back(main_class);
     arguments.insert(arguments.end(), game_arguments.begin(), game_arguments.end());
@@ -91,7 +84,7 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
     auto child = start_game(java, std::move(arguments), game_dir, log_path);
     if (!child) return std::unexpected(child.error());
 
-    const auto deadline = std::chrono::steady_clock::now() + EARLY_EXIT_WINDOW;
+    const auto deadline = clock.now() + EARLY_EXIT_WINDOW;
     for (;;) {
         auto ended = child->exit_code();
         if (!ended) return std::unexpected(ended.error());
@@ -101,9 +94,10 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
             return std::unexpected("Minecraft wurde sofort beendet (Exit-Code " + std::to_string(**ended) +
                                    "). Details im Log: " + path_text(log_path));
         }
-        if (std::chrono::steady_clock::now() > deadline) break;
+        if (clock.now() > deadline) break;
+        clock.sleep(EXIT_POLL_INTERVAL);
         // Released unwatched, like a game that survived the watch.
-        if (!sleep_unless_stopped(EXIT_POLL_INTERVAL, stop)) return std::unexpected(std::string(RUN_STOPPED));
+        if (clock.stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
     }
     sender.send(event::GameStarted{});
     return {};

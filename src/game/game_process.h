@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/event_queue.h"
+#include "core/poll_clock.h"
 
 inline constexpr std::string_view LAUNCH_LOG_NAME = "korvaneclient-launch.log";
 inline constexpr std::chrono::seconds EARLY_EXIT_WINDOW{12};
@@ -23,12 +23,13 @@ std::filesystem::path launch_log_path(const std::filesystem::path& game_dir);
 std::string read_log_tail(const std::filesystem::path& log_path);
 
 // Starts the game in game_dir with both output streams in a fresh launch log and
-// watches it for EARLY_EXIT_WINDOW: a non-zero exit within it fails the run
-// after sending the log's tail as Log lines; otherwise sends GameStarted and
-// lets the game run on unwatched. A stop request ends the watch at once with
-// RUN_STOPPED and nothing sent; the game keeps running.
+// watches it for EARLY_EXIT_WINDOW of the clock's time, looking every
+// EXIT_POLL_INTERVAL: a non-zero exit within it fails the run after sending the
+// log's tail as Log lines; otherwise sends GameStarted and lets the game run on
+// unwatched. The clock's stop request ends the watch at once with RUN_STOPPED
+// and nothing sent; the game keeps running.
 std::expected<void, std::string> spawn_game(const std::string& java, const std::vector<std::string>& jvm_arguments,
                                             const std::string& main_class,
                                             const std::vector<std::string>& game_arguments,
                                             const std::filesystem::path& game_dir, const EventSender& sender,
-                                            const std::stop_token& stop = {});
+                                            const PollClock& clock = steady_poll_clock());

@@ -39,5 +39,6 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     // Only the counts: the arguments hold the access token and are never logged.
     sender.send(event::Log{"java (" + std::to_string(jvm_arguments.size()) + " JVM- / " +
                            std::to_string(game_arguments.size()) + " Spiel-Argumente) → " + game->fabric.main_class});
-    return spawn_game(java, jvm_arguments, game->fabric.main_class, game_arguments, targets.game_dir, sender, stop);
+    return spawn_game(java, jvm_arguments, game->fabric.main_class, game_arguments, targets.game_dir, sender,
+                      steady_poll_clock(stop));
 }

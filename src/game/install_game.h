@@ -30,6 +30,8 @@ struct InstalledGame {
 
 // The installing stages of a run, in order: manifest and version description,
 // client JAR, libraries and natives, assets, Fabric loader, Fabric API and the
-// bundled mods. Each stage announces itself with Status and ends with Progress.
+// bundled mods. Each stage announces itself with Status. Progress comes with
+// the manifest's announcement (0.05) and at the end of the client JAR (0.15),
+// libraries (0.35) and assets (0.9); the Fabric stages send none.
 std::expected<InstalledGame, std::string> install_game(HttpClient& client, const LaunchTargets& targets,
                                                        const EventSender& sender);

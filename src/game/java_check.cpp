@@ -12,7 +12,9 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+// The six ASCII white-space bytes (as std::isspace in the C locale); the Java
+// path is trimmed of these only.
+bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::vector<std::string_view> split_version(std::string_view text) {
     std::vector<std::string_view> pieces;
@@ -53,8 +55,8 @@ std::expected<CapturedOutput, CaptureFailure> probe(const std::string& java, con
 
 std::string java_command(const Settings& settings) {
     std::string_view path = settings.java_path;
-    while (!path.empty() && is_blank(path.front())) path.remove_prefix(1);
-    while (!path.empty() && is_blank(path.back())) path.remove_suffix(1);
+    while (!path.empty() && is_ascii_space(path.front())) path.remove_prefix(1);
+    while (!path.empty() && is_ascii_space(path.back())) path.remove_suffix(1);
     return path.empty() ? std::string("java") : std::string(path);
 }
 

@@ -16,10 +16,12 @@ inline constexpr std::string_view FABRIC_API_FILE = "fabric-api-0.153.0+26.1.2.j
 // known), then "resources/mods" below the working directory.
 std::vector<std::filesystem::path> mod_source_folders(const std::optional<std::filesystem::path>& executable);
 
-// Creates the mods folder, downloads the Fabric API into it and copies every
-// "*.jar" of the source folders over it, sending "Mod installiert: {}" per copy.
-// A source folder that is the mods folder itself is passed over. Nothing is
-// ever deleted from the mods folder.
+// Creates the mods folder, downloads the Fabric API into it (kept when already
+// there) and copies every "*.jar" of the source folders into it, sending
+// "Mod installiert: {}" per JAR copied. A JAR of the same name in the mods
+// folder is replaced: removed, then copied, so one whose copy fails is gone.
+// Other files of the mods folder are left alone. A source folder that is the
+// mods folder itself is passed over.
 std::expected<void, std::string> install_mods(HttpClient& client, const std::filesystem::path& game_dir,
                                               const std::string& fabric_api_url,
                                               const std::vector<std::filesystem::path>& source_folders,

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/path_text.h"
+#include "platform/stdio_file.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ std::optional<std::string> read_member(zip_t* archive, zip_uint64_t index) {
 }
 
 bool write_whole(const std::filesystem::path& path, const std::string& content) {
-#ifdef _WIN32
-    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path.c_str(), L"wb"));
-#else
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-#endif
+    std::unique_ptr<std::FILE, FileCloser> file(create_stdio_file(path));
     if (!file) return false;
     if (std::fwrite(content.data(), 1, content.size(), file.get()) != content.size()) return false;
     return std::fclose(file.release()) == 0;
@@ -52,11 +49,7 @@ bool write_whole(const std::filesystem::path& path, const std::string& content) 
 
 void extract_natives(const std::filesystem::path& jar, const std::filesystem::path& natives_dir) {
     int open_error = 0;
-#ifdef _WIN32
-    const std::string jar_name = path_text(jar);  // libzip takes UTF-8 names on Windows
-#else
-    const std::string jar_name = jar.native();
-#endif
+    const std::string jar_name = c_library_path(jar);
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(jar_name.c_str(), ZIP_RDONLY, &open_error));
     if (!archive) return;
     std::error_code error;

@@ -4,20 +4,17 @@
 #include <system_error>
 
 #include "core/os_error.h"
+#include "platform/stdio_file.h"
 
 BodyFile::~BodyFile() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-void BodyFile::fail() { error_ = os_error_text(std::error_code(errno, std::generic_category())); }
+void BodyFile::fail() { error_ = errno_text(errno); }
 
 // C stdio rather than streams: it reports why an open or a write failed through errno.
 bool BodyFile::open() {
-#ifdef _WIN32
-    file_ = _wfopen(path_.c_str(), L"wb");
-#else
-    file_ = std::fopen(path_.c_str(), "wb");
-#endif
+    file_ = create_stdio_file(path_);
     if (file_ == nullptr) {
         fail();
         return false;

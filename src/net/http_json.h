@@ -1,14 +1,15 @@
 #pragma once
 #include <expected>
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "net/http_client.h"
+#include "net/url_encoding.h"
 
-using FormFields = std::vector<std::pair<std::string, std::string>>;
+// JSON and form requests on the HTTP client, and the reader that every server
+// document goes through.
 
 // POST as application/x-www-form-urlencoded; the body is parsed as JSON whatever
 // the status (callers read OAuth errors from it).

@@ -1,8 +1,11 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "net/http_json.h"
+// Name-value pairs of a form body, in the order they are sent.
+using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 // Every byte but ASCII letters, digits and "-._~" as "%XX" (upper-case hex).
 std::string percent_encode(std::string_view text);

@@ -3,7 +3,8 @@
 #include <optional>
 
 // The current user's folders as the OS names them, asked afresh on every call.
-// Absent when the OS cannot name them; the callers supply the fallbacks.
+// Absent when the OS cannot name them; the callers supply the fallbacks. On
+// Linux a variable counts only when it holds an absolute path.
 
 // Where the launcher keeps settings.json.
 //   Windows: roaming app data \ KorvaneClient \ KorvaneClient \ config (needs the

@@ -10,9 +10,10 @@
 #include <vector>
 
 // Starting programs. A program is a bare name (looked up on the search path) or
-// a full path; its arguments are a list, each element one argument of the new
-// process, never passed through a shell. The child inherits standard input and
-// the environment, and no other open file of the launcher.
+// a path; its arguments are a list, each element one argument of the new
+// process, never passed through a shell. The child inherits standard input,
+// standard output and error unless it is given files for them, and the
+// environment; no other open file of the launcher.
 
 // A file that a child writes its output into. Move-only; closed on destruction.
 class OutputFile {

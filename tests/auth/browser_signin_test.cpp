@@ -82,7 +82,7 @@ TEST_F(BrowserSignIn, CatchesTheRedirectAndExchangesTheCode) {
     EXPECT_NE(first_body(server, "/user/authenticate").find(R"("RpsTicket":"d=ms-access")"), std::string::npos);
     EXPECT_EQ(load_refresh_token(), "refresh-1");
 
-    auto events = drain(channel.second);
+    auto events = drain_all(channel.second);
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(std::get<event::Status>(events[0]).text, "Browser zur Microsoft-Anmeldung geöffnet …");
     EXPECT_EQ(std::get<event::AuthUrl>(events[1]).url, opened);

@@ -105,7 +105,7 @@ TEST_F(DeviceCodeSignIn, ShowsTheCodeThenPollsUntilConfirmed) {
     EXPECT_EQ(server.count("/token"), 4u);
     EXPECT_NE(first_body(server, "/user/authenticate").find(R"("RpsTicket":"t=ms-access")"), std::string::npos);
 
-    auto events = drain(channel.second);
+    auto events = drain_all(channel.second);
     ASSERT_FALSE(events.empty());
     const auto* shown = std::get_if<event::DeviceCode>(&events.front());
     ASSERT_NE(shown, nullptr);
@@ -166,7 +166,7 @@ TEST_F(DeviceCodeSignIn, EndsWithTheExpiryTextWhenTheCodeRunsOut) {
         EXPECT_EQ(session.error(), "Anmeldung abgelaufen — bitte erneut versuchen.") << c.what;
         EXPECT_EQ(fresh.count("/token"), c.poll_count) << c.what;
         EXPECT_EQ(load_refresh_token(), c.stored) << c.what;
-        EXPECT_TRUE(std::holds_alternative<event::DeviceCode>(drain(channel.second).front())) << c.what;
+        EXPECT_TRUE(std::holds_alternative<event::DeviceCode>(drain_all(channel.second).front())) << c.what;
     }
 }
 

@@ -66,22 +66,6 @@ HttpClient signin_client() {
     return std::move(*client);
 }
 
-PollClock FakePollClock::clock() {
-    return {[this] { return now; },
-            [this](std::chrono::milliseconds duration) {
-                sleeps.push_back(duration);
-                now += duration;
-                if (stop_after_sleeps && sleeps.size() == *stop_after_sleeps) stop.request_stop();
-            },
-            stop.get_token()};
-}
-
-std::vector<WorkerEvent> drain(const EventReceiver& receiver) {
-    std::vector<WorkerEvent> events;
-    while (auto event = receiver.try_receive()) events.push_back(std::move(*event));
-    return events;
-}
-
 std::vector<std::string> status_texts(const std::vector<WorkerEvent>& events) {
     std::vector<std::string> texts;
     for (const auto& event : events)

@@ -1,12 +1,11 @@
 #pragma once
-#include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
-#include "auth/poll_clock.h"
 #include "auth/signin_endpoints.h"
 #include "core/event_queue.h"
+#include "event_record.h"
+#include "fake_poll_clock.h"
 #include "fake_server.h"
 #include "net/http_client.h"
 
@@ -39,17 +38,6 @@ std::string first_body(const FakeServer& server, const std::string& path);
 
 HttpClient signin_client();
 
-// A clock that stands still until it is slept on, and records every sleep.
-// With stop_after_sleeps set, that sleep also makes the run's stop request.
-struct FakePollClock {
-    std::chrono::steady_clock::time_point now{};
-    std::vector<std::chrono::milliseconds> sleeps;
-    std::optional<std::size_t> stop_after_sleeps;
-    std::stop_source stop;
-    PollClock clock();
-};
-
-std::vector<WorkerEvent> drain(const EventReceiver& receiver);
 std::vector<std::string> status_texts(const std::vector<WorkerEvent>& events);
 
 inline const Session STEVE{"uuid-1", "Steve", "mc-token"};

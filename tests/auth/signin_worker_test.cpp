@@ -33,7 +33,7 @@ protected:
         std::thread worker(
             [this, mode, sender = channel.first] { signin_worker(mode, sender, [this] { ++redraws; }, {}, fake_endpoints(server)); });
         worker.join();
-        return drain(channel.second);
+        return drain_all(channel.second);
     }
 
     // Runs the worker until it has sent an event that `sent` accepts (and
@@ -46,7 +46,7 @@ protected:
                 signin_worker(mode, channel.first, [this] { ++redraws; }, std::move(stop), fake_endpoints(server));
             },
             [&] {
-                for (auto& event : drain(channel.second)) events.push_back(std::move(event));
+                for (auto& event : drain_all(channel.second)) events.push_back(std::move(event));
                 return std::any_of(events.begin(), events.end(), sent) && then();
             });
     }
@@ -56,7 +56,7 @@ protected:
     void expect_ended_silently(const StopOutcome& outcome) {
         EXPECT_TRUE(outcome.reached);
         EXPECT_LT(outcome.took, STOP_LIMIT);
-        for (auto& event : drain(channel.second)) events.push_back(std::move(event));
+        for (auto& event : drain_all(channel.second)) events.push_back(std::move(event));
         for (const auto& event : events) {
             EXPECT_FALSE(std::holds_alternative<event::Error>(event)) << std::get<event::Error>(event).text;
             EXPECT_FALSE(std::holds_alternative<event::Finished>(event));

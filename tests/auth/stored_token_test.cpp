@@ -58,7 +58,7 @@ TEST_F(RefreshSignIn, WithoutStoredTokenFailsBeforeAnyRequest) {
     auto session = refresh();
     ASSERT_FALSE(session);
     EXPECT_EQ(session.error(), "Kein gespeichertes Token vorhanden.");
-    EXPECT_TRUE(drain(channel.second).empty());
+    EXPECT_TRUE(drain_all(channel.second).empty());
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -75,7 +75,7 @@ TEST_F(RefreshSignIn, ExchangesTheStoredTokenAndKeepsTheNewOne) {
               "&scope=service%3A%3Auser.auth.xboxlive.com%3A%3AMBI_SSL");
     EXPECT_NE(first_body(server, "/user/authenticate").find(R"("RpsTicket":"t=ms-access")"), std::string::npos);
     EXPECT_EQ(load_refresh_token(), "new-token");
-    EXPECT_EQ(status_texts(drain(channel.second)).front(), "Sitzung wird erneuert …");
+    EXPECT_EQ(status_texts(drain_all(channel.second)).front(), "Sitzung wird erneuert …");
 }
 
 TEST_F(RefreshSignIn, InAadModeTheTicketIsIdentityPlatform) {

@@ -21,7 +21,7 @@ TEST_F(XboxChain, SendsTheFourRequestsInOrderAndBuildsTheSession) {
     auto session = login();
     ASSERT_TRUE(session) << session.error();
     EXPECT_EQ(*session, STEVE);
-    EXPECT_EQ(status_texts(drain(channel.second)),
+    EXPECT_EQ(status_texts(drain_all(channel.second)),
               (std::vector<std::string>{"Xbox-Live-Anmeldung …", "XSTS-Token …", "Minecraft-Services …",
                                         "Profil abrufen …"}));
 

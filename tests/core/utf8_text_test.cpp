@@ -34,4 +34,11 @@ TEST(Utf8Text, BlankMeansOnlyWhiteSpace) {
     EXPECT_FALSE(is_blank("\xE2\x80\x8B"));  // zero-width space is not white space
 }
 
+TEST(Utf8Text, FirstCodePointsCountCharactersNotBytes) {
+    EXPECT_EQ(first_code_points("\xC3\xBC\xF0\x9F\x8E\xAEx", 2), "\xC3\xBC\xF0\x9F\x8E\xAE");  // ü🎮 of ü🎮x
+    EXPECT_EQ(first_code_points("ab", 2), "ab");
+    EXPECT_EQ(first_code_points("\xC3\xBC", 2), std::nullopt);  // one character, two bytes
+    EXPECT_EQ(first_code_points("", 0), "");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "event_record.h"
+#include "fake_poll_clock.h"
 #include "game/game_process.h"
 #include "shell_script.h"
 #include "temp_dir.h"
@@ -96,10 +97,15 @@ TEST_F(GameProcess, StartFailuresUseTheLaunchersOwnTexts) {
     EXPECT_TRUE(events().empty());
 }
 
-// Waits the whole twelve-second window once: a late failure is never noticed.
+// The whole twelve-second window on a clock that moves only when slept on: a
+// late failure is never noticed.
 TEST_F(GameProcess, GameStillRunningAfterTheWindowIsReportedAsStarted) {
-    ASSERT_TRUE(spawn(script("java", "sleep 13; exit 1")));
+    FakePollClock time;
+    ASSERT_TRUE(spawn_game(script("java", "sleep 13; exit 1"), {}, "Main", {}, game_dir, channel.first, time.clock()));
     EXPECT_EQ(events(), std::vector<std::string>{"GameStarted"});
+    ASSERT_FALSE(time.sleeps.empty());
+    EXPECT_EQ(time.sleeps.front(), EXIT_POLL_INTERVAL);
+    EXPECT_GT(time.now - std::chrono::steady_clock::time_point{}, EARLY_EXIT_WINDOW);
 }
 
 }  // namespace

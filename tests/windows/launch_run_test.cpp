@@ -55,8 +55,8 @@ TEST_F(LaunchRun, EveryArgumentArrivesAsBuiltAndBothStreamsReachTheLog) {
         natives.push_back(utf8(entry.path().filename()));
     }
     EXPECT_EQ(natives, Lines{"lwjgl.dll"});
-    EXPECT_EQ(read_whole_file(game_dir / "versions" / "26.1" / "natives" / "lwjgl.dll"), "dll");
-    EXPECT_EQ(read_whole_file(log_path), STANDARD_LOG);
+    EXPECT_EQ(read_whole_file(game_dir / "versions" / "26.1" / "natives" / "lwjgl.dll").value_or(""), "dll");
+    EXPECT_EQ(read_whole_file(log_path).value_or(""), STANDARD_LOG);
 }
 
 TEST_F(LaunchRun, NonZeroExitInTheWatchSendsTheLogTailThenTheEarlyExitError) {
@@ -95,7 +95,7 @@ TEST_F(LaunchRun, GameThatKeepsRunningIsReportedStartedAndLeftRunning) {
     TerminateProcess(game, 0);
     WaitForSingleObject(game, 10000);
     CloseHandle(game);
-    EXPECT_EQ(read_whole_file(log_path), STANDARD_LOG);
+    EXPECT_EQ(read_whole_file(log_path).value_or(""), STANDARD_LOG);
 }
 
 }  // namespace

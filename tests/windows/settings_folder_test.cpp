@@ -73,7 +73,7 @@ TEST_F(SettingsFolderRun, SettingsInTheUsersRoamingFolderNameTheJavaThatStartsTh
     save_settings(Settings{.ram_gb = 9, .java_path = "C:\\Java\\old\\java.exe"});
     const Settings chosen = stand_in_settings();
     save_settings(chosen);
-    EXPECT_EQ(read_whole_file(config / "settings.json"), settings_file_text(chosen));
+    EXPECT_EQ(read_whole_file(config / "settings.json").value_or(""), settings_file_text(chosen));
     const Settings loaded = load_settings();
     EXPECT_EQ(loaded, chosen);
 

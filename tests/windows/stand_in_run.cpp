@@ -1,7 +1,6 @@
 #include "stand_in_run.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "event_record.h"
 #include "fixtures_game.h"
@@ -26,13 +25,6 @@ const std::vector<std::string> AWKWARD_ARGUMENTS = {
 std::string utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
-}
-
-std::string read_whole_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 StandInRun::StandInRun() {

@@ -9,6 +9,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/whole_file.h"
 #include "game/game_worker.h"
 #include "game_fake_services.h"
 #include "temp_dir.h"
@@ -30,9 +31,6 @@ struct StandInReport {
 
 // A path as UTF-8 text.
 std::string utf8(const std::filesystem::path& path);
-
-// The whole file as bytes; empty when it cannot be read.
-std::string read_whole_file(const std::filesystem::path& path);
 
 class StandInRun : public testing::Test {
 protected:

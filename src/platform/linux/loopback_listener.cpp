@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string errno_text(int error) { return os_error_text(std::error_code(error, std::system_category())); }
-
 int fd_of(const SocketHandle& socket) { return static_cast<int>(socket.native()); }
 
 std::expected<void, std::string> set_non_blocking_flag(const SocketHandle& socket, bool non_blocking) {

@@ -3,3 +3,5 @@
 #include "core/utf8_text.h"
 
 std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
+
+std::string c_library_path(const std::filesystem::path& path) { return path.native(); }

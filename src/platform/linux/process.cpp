@@ -17,8 +17,6 @@ extern char** environ;
 
 namespace {
 
-std::string errno_text(int error) { return os_error_text(std::error_code(error, std::system_category())); }
-
 // Owns posix_spawn file actions; every descriptor from 3 up is closed in the
 // child, so sockets and files of the launcher never leak into it.
 class FileActions {
@@ -148,7 +146,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 }
 
 // The child is released, not reaped: it stays a zombie after its end until the
-// launcher exits, which costs one process-table entry per game started.
+// launcher exits, which costs one process-table entry per game started or link
+// opened.
 ChildProcess::~ChildProcess() = default;
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "platform/process.h"
 
 namespace {
 
@@ -19,19 +19,6 @@ std::string opener_program() {
 
 }  // namespace
 
-bool open_url(const std::string& url) {
-    const std::string program = opener_program();
-    // Fork twice so the opener is adopted by init and never left as a zombie.
-    pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        if (fork() == 0) {
-            execlp(program.c_str(), program.c_str(), url.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+// Started like the game: no descriptor of the launcher but the standard ones
+// reaches it, and it is released, not waited for.
+bool open_url(const std::string& url) { return start_process(ProcessSpec{opener_program(), {url}, {}}).has_value(); }

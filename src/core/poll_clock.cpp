@@ -1,4 +1,4 @@
-#include "auth/poll_clock.h"
+#include "core/poll_clock.h"
 
 #include "core/run_stop.h"
 
