@@ -18,7 +18,8 @@
 // multiplexed over HTTP/2 where the server offers it). Every request carries
 // the launcher's user agent, the client's total time-out, follows at most 10
 // redirects, honours the proxy variables and verifies TLS against the embedded
-// root list. Transport failures come back in libcurl's words. A client may be
+// root list (a build with test hooks also trusts the PEM file named by
+// KORVANE_TEST_CA_FILE). Transport failures come back in libcurl's words. A client may be
 // given its run's stop request: every transfer then ends as soon as it is
 // made, and no new one starts (both fail with RUN_STOPPED).
 
@@ -39,11 +40,23 @@ struct FileGetResult {
     std::optional<Sha1Digest> sha1;
 };
 
+// How a client spreads its concurrent transfers over connections.
+struct HttpConcurrency {
+    std::size_t in_flight = 0;               // transfers at once; also the idle connections kept
+    std::size_t host_connections = 0;        // connections to one host at most (0: no limit)
+    std::size_t streams_per_connection = 0;  // HTTP/2 streams on one connection at most (0: libcurl's 100)
+    bool pipewait = true;                    // a new transfer waits to share a multiplexed connection
+    bool http2 = true;                       // offer HTTP/2 over TLS; false keeps to HTTP/1.1
+};
+
 // How many transfers a client runs at once by default; it also keeps that many
-// connections open between batches. Against a server answering each of ~4,000
-// small files after 30 ms, 16 at once were 15 times faster than one at a time
-// and 32 were 29 times faster; more add sockets for a smaller gain.
+// connections open between batches.
 inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 32;
+inline constexpr HttpConcurrency DEFAULT_CONCURRENCY{.in_flight = MAX_TRANSFERS_IN_FLIGHT,
+                                                     .host_connections = 0,
+                                                     .streams_per_connection = 100,
+                                                     .pipewait = true,
+                                                     .http2 = true};
 
 class HttpClient {
 public:
@@ -68,9 +81,9 @@ public:
     void abandon_file_get(std::size_t id);
 
     std::size_t max_in_flight() const;
-    // For measurements only: the benchmark compares against one at a time.
-    // Also sets how many idle connections are kept.
-    void set_max_in_flight(std::size_t limit);
+    // For measurements only (the benchmarks compare other settings); not while
+    // a transfer runs. An in_flight of 0 counts as 1.
+    void set_concurrency(const HttpConcurrency& concurrency);
 
     struct Handle;  // owns the curl handles; defined in the .cpp
 

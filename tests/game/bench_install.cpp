@@ -98,7 +98,9 @@ bool measure(std::chrono::milliseconds hold, std::size_t in_flight, std::size_t 
         std::fprintf(stderr, "%s\n", client.error().c_str());
         return false;
     }
-    client->set_max_in_flight(in_flight);
+    HttpConcurrency concurrency = DEFAULT_CONCURRENCY;
+    concurrency.in_flight = in_flight;
+    client->set_concurrency(concurrency);
     reset_peak_rss();
     const double cpu_start = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
