@@ -2,9 +2,11 @@
 // libraries, about 560 MB) from nginx over TLS, behind the delay proxy, for
 // several ways of spreading the transfers over connections, next to a plain
 // fetch of the same files on 64 HTTP/1.1 connections (the baseline).
-//   bench_https [rounds] [rtt_ms] [mbit_cap] [asset_objects]
-// Defaults: 2 rounds, 30 ms, 100 Mbit/s, 4750 objects. Every configuration runs
-// once per round at the round trip alone and once with the cap. Each install
+//   bench_https [rounds] [rtt_ms] [mbit_cap] [asset_objects] [configurations]
+// Defaults: 2 rounds, 30 ms, 100 Mbit/s, 4750 objects, every configuration
+// (a comma-separated list of their numbers in the table below picks some; 0 is
+// the baseline). Every chosen configuration runs once per round at the round
+// trip alone and once with the cap. Each install
 // runs in a child process of its own, so its peak resident size and CPU time
 // are the installer's alone; connections are those nginx saw. x_baseline is the
 // wall time over the fastest baseline run at the same link, x_link the wall time
@@ -54,6 +56,9 @@ const std::vector<Configuration>& configurations() {
         {"h2 1 conn, 64 in flight", {.in_flight = 64, .host_connections = 1, .streams_per_connection = 100}},
         {"h2 4 conns x 16 streams", {.in_flight = 64, .host_connections = 4, .streams_per_connection = 16}},
         {"h2 8 conns x 8 streams", {.in_flight = 64, .host_connections = 8, .streams_per_connection = 8}},
+        {"h2 1 conn, 96 in flight", {.in_flight = 96, .host_connections = 1, .streams_per_connection = 100}},
+        {"h1 64 on 16 conns", {.in_flight = 64, .host_connections = 16, .http2 = false}},
+        {"launcher default", DEFAULT_CONCURRENCY},
     };
     return all;
 }
@@ -261,6 +266,9 @@ int benchmark(int argc, char** argv) {
     const double rtt_ms = static_cast<double>(number_argument(argc, argv, 2, 30));
     const double cap_mbit = static_cast<double>(number_argument(argc, argv, 3, 100));
     const std::size_t assets = number_argument(argc, argv, 4, 4750);
+    std::vector<std::size_t> every(configurations().size());
+    for (std::size_t c = 0; c < every.size(); ++c) every[c] = c;
+    const auto chosen = list_argument(argc, argv, 5, every);
 
     TempDir root;
     fs::create_directories(root.path() / "site");
@@ -309,10 +317,10 @@ int benchmark(int argc, char** argv) {
         char link[32];
         std::snprintf(link, sizeof link, mbit > 0 ? "%.0f ms %.0f Mbit" : "%.0f ms", rtt_ms, mbit);
         for (int round = 1; round <= rounds; ++round) {
-            for (std::size_t c = 0; c < configurations().size(); ++c) {
+            for (const std::size_t c : chosen) {
                 const fs::path folder = root.path() / "run";
                 fs::create_directories(folder);
-                Row row{link, configurations()[c].name, round, {}, 0, load_average()};
+                Row row{link, configurations().at(c).name, round, {}, 0, load_average()};
                 row.run = c == 0 ? run_child({self, "--fetch", url_list.string(), folder.string(), roots.string()})
                                  : run_child({self, "--install", base, std::to_string(c), folder.string()});
                 row.connections = distinct_connections((*site)->requests(log_at, &log_at));

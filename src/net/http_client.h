@@ -49,11 +49,16 @@ struct HttpConcurrency {
     bool http2 = true;                       // offer HTTP/2 over TLS; false keeps to HTTP/1.1
 };
 
-// How many transfers a client runs at once by default; it also keeps that many
-// connections open between batches.
-inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 32;
+// The defaults, chosen from bench_https (docs/PERFORMANCE.md): a cold install
+// from nginx over TLS 30 ms away was fastest with 64 transfers in flight as
+// HTTP/2 streams on one connection (PIPEWAIT, up to libcurl's 100 streams a
+// connection): 0.65 of the time of 64 plain HTTP/1.1 fetches of the same files,
+// at 29 MiB peak memory, and at the link's rate under a 100 Mbit/s cap. Each
+// further TLS connection cost about 1.35 MiB and 25 ms of CPU, so a host that
+// only speaks HTTP/1.1 gets at most 16 connections: 64 of them took 112 MiB.
+inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 64;
 inline constexpr HttpConcurrency DEFAULT_CONCURRENCY{.in_flight = MAX_TRANSFERS_IN_FLIGHT,
-                                                     .host_connections = 0,
+                                                     .host_connections = 16,
                                                      .streams_per_connection = 100,
                                                      .pipewait = true,
                                                      .http2 = true};

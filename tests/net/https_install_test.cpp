@@ -71,12 +71,8 @@ TEST_F(HttpsInstall, DefaultClientMultiplexesTheFilesOverHttp2OnFewConnections) 
         EXPECT_EQ(request.protocol, "HTTP/2.0") << request.path;
         EXPECT_EQ(request.status, 200) << request.path;
     }
-    // Every transfer in flight as a stream: far fewer connections than
-    // transfers at once, each carrying many requests.
-    const std::size_t connections = distinct_connections(requests);
-    EXPECT_LE(connections, DEFAULT_CONCURRENCY.in_flight / 4);
-    const auto busiest = std::ranges::max(requests, {}, &HttpsSite::Request::connection_request);
-    EXPECT_GE(busiest.connection_request, static_cast<long>(requests.size() / connections));
+    // Every transfer in flight was a stream on the one connection to the host.
+    EXPECT_EQ(distinct_connections(requests), 1u);
 }
 
 TEST_F(HttpsInstall, ClientKeptToHttp11OpensAConnectionPerTransferInFlight) {
