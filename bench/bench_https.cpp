@@ -3,7 +3,7 @@
 // several ways of spreading the transfers over connections, next to a plain
 // fetch of the same files on 64 HTTP/1.1 connections (the baseline).
 //   bench_https [rounds] [rtt_ms] [mbit_cap] [asset_objects] [configurations]
-// Defaults: 2 rounds, 30 ms, 100 Mbit/s, 4750 objects, every configuration
+// Defaults: 2 rounds, 30 ms, 100 Mbit/s (0: no capped runs), 4750 objects, every configuration
 // (a comma-separated list of their numbers in the table below picks some; 0 is
 // the baseline). Every chosen configuration runs once per round at the round
 // trip alone and once with the cap. Each install
@@ -240,7 +240,7 @@ void print_table(const std::vector<Row>& rows, double total_mb, double cap_mbit)
         auto [at, added] = best_baseline.emplace(row.link, row.run.wall_s);
         if (!added) at->second = std::min(at->second, row.run.wall_s);
     }
-    const double link_s = total_mb * 8 / cap_mbit;
+    const double link_s = cap_mbit > 0 ? total_mb * 8 / cap_mbit : 0;
     std::printf("\nfiles: %.1f MB; bytes / link at %.0f Mbit/s: %.2f s\n", total_mb, cap_mbit, link_s);
     std::printf("%-16s %-26s %5s %8s %6s %9s %7s %10s %9s %6s\n", "link", "configuration", "round", "wall_s",
                 "conns", "peak_mib", "cpu_s", "x_baseline", "x_link", "load1");
@@ -312,7 +312,9 @@ int benchmark(int argc, char** argv) {
     std::uintmax_t log_at = 0;
     (*site)->requests(0, &log_at);
     const std::string self = "/proc/self/exe";
-    for (const double mbit : {0.0, cap_mbit}) {
+    std::vector<double> links = {0.0};
+    if (cap_mbit > 0) links.push_back(cap_mbit);
+    for (const double mbit : links) {
         Proxy proxy(proxy_port, (*site)->port(), rtt_ms, mbit);
         char link[32];
         std::snprintf(link, sizeof link, mbit > 0 ? "%.0f ms %.0f Mbit" : "%.0f ms", rtt_ms, mbit);

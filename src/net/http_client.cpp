@@ -111,9 +111,11 @@ std::span<const unsigned char> trusted_roots([[maybe_unused]] std::string& stora
     return ca_bundle();
 }
 
-// The per-transfer part of a client's concurrency.
+// The per-transfer part of a client's concurrency. libcurl's own default offers
+// HTTP/2 over TLS where it was built with HTTP/2 (the Windows build is not:
+// asking it for HTTP/2 by name would fail the option).
 bool apply_concurrency(CURL* h, const HttpConcurrency& concurrency) {
-    const long version = concurrency.http2 ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1;
+    const long version = concurrency.http2 ? CURL_HTTP_VERSION_NONE : CURL_HTTP_VERSION_1_1;
     return curl_easy_setopt(h, CURLOPT_HTTP_VERSION, version) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_PIPEWAIT, concurrency.pipewait ? 1L : 0L) == CURLE_OK;
 }
