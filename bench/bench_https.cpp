@@ -241,7 +241,9 @@ void print_table(const std::vector<Row>& rows, double total_mb, double cap_mbit)
         if (!added) at->second = std::min(at->second, row.run.wall_s);
     }
     const double link_s = cap_mbit > 0 ? total_mb * 8 / cap_mbit : 0;
-    std::printf("\nfiles: %.1f MB; bytes / link at %.0f Mbit/s: %.2f s\n", total_mb, cap_mbit, link_s);
+    std::printf("\nfiles: %.1f MB", total_mb);
+    if (cap_mbit > 0) std::printf("; bytes / link at %.0f Mbit/s: %.2f s", cap_mbit, link_s);
+    std::printf("\n");
     std::printf("%-16s %-26s %5s %8s %6s %9s %7s %10s %9s %6s\n", "link", "configuration", "round", "wall_s",
                 "conns", "peak_mib", "cpu_s", "x_baseline", "x_link", "load1");
     for (const auto& row : rows) {

@@ -19,9 +19,9 @@
 // the launcher's user agent, the client's total time-out, follows at most 10
 // redirects, honours the proxy variables and verifies TLS against the embedded
 // root list (a build with test hooks also trusts the PEM file named by
-// KORVANE_TEST_CA_FILE). Transport failures come back in libcurl's words. A client may be
-// given its run's stop request: every transfer then ends as soon as it is
-// made, and no new one starts (both fail with RUN_STOPPED).
+// KORVANE_TEST_CA_FILE). Transport failures come back in libcurl's words. A
+// client may be given its run's stop request: every transfer then ends as soon
+// as it is made, and no new one starts (both fail with RUN_STOPPED).
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -52,10 +52,11 @@ struct HttpConcurrency {
 // The defaults, chosen from bench_https (docs/PERFORMANCE.md): a cold install
 // from nginx over TLS 30 ms away was fastest with 64 transfers in flight as
 // HTTP/2 streams on one connection (PIPEWAIT, up to libcurl's 100 streams a
-// connection): 0.65 of the time of 64 plain HTTP/1.1 fetches of the same files,
-// at 29 MiB peak memory, and at the link's rate under a 100 Mbit/s cap. Each
-// further TLS connection cost about 1.35 MiB and 25 ms of CPU, so a host that
-// only speaks HTTP/1.1 gets at most 16 connections: 64 of them took 112 MiB.
+// connection): 0.64 to 0.92 of the time of 64 plain HTTP/1.1 fetches of the
+// same files (up to 1.20 on a machine loaded to 6), at 29 MiB peak memory, and
+// 1.02 × the link's time under a 100 Mbit/s cap. Each further TLS connection
+// cost about 1.35 MiB and 25 ms of CPU, so a host that only speaks HTTP/1.1
+// gets at most 16 connections: 64 of them took 112 MiB.
 inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 64;
 inline constexpr HttpConcurrency DEFAULT_CONCURRENCY{.in_flight = MAX_TRANSFERS_IN_FLIGHT,
                                                      .host_connections = 16,

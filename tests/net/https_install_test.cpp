@@ -61,7 +61,7 @@ protected:
     std::unique_ptr<HttpsSite> site;
 };
 
-TEST_F(HttpsInstall, DefaultClientMultiplexesTheFilesOverHttp2OnFewConnections) {
+TEST_F(HttpsInstall, DefaultClientMultiplexesTheFilesOverHttp2OnOneConnection) {
     ASSERT_TRUE(site);
     EXPECT_EQ(install(DEFAULT_CONCURRENCY), events_over_plain_http());
 
