@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <span>
 
 #include "core/embedded.h"
 #include "core/run_stop.h"
@@ -89,14 +93,42 @@ int abort_when_stopped(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_
     return static_cast<const Transfer*>(user)->stop->stop_requested() ? 1 : 0;
 }
 
-std::unique_ptr<Transfer> configured_transfer(std::chrono::seconds total_timeout, const std::stop_token& stop) {
+// The PEM roots a client verifies servers against: the embedded list, and in a
+// build with test hooks also the file named by KORVANE_TEST_CA_FILE (a test CA
+// made at test time). `storage` holds the joined list while the client lives.
+std::span<const unsigned char> trusted_roots([[maybe_unused]] std::string& storage) {
+#ifdef KORVANE_TEST_HOOKS
+    const char* extra = std::getenv("KORVANE_TEST_CA_FILE");
+    if (extra != nullptr && *extra != '\0') {
+        const auto embedded = ca_bundle();
+        std::ifstream file(extra, std::ios::binary);
+        storage.assign(embedded.begin(), embedded.end());
+        storage += '\n';
+        storage.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return {reinterpret_cast<const unsigned char*>(storage.data()), storage.size()};
+    }
+#endif
+    return ca_bundle();
+}
+
+// The per-transfer part of a client's concurrency. libcurl's own default offers
+// HTTP/2 over TLS where it was built with HTTP/2 (the Windows build is not:
+// asking it for HTTP/2 by name would fail the option).
+bool apply_concurrency(CURL* h, const HttpConcurrency& concurrency) {
+    const long version = concurrency.http2 ? CURL_HTTP_VERSION_NONE : CURL_HTTP_VERSION_1_1;
+    return curl_easy_setopt(h, CURLOPT_HTTP_VERSION, version) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_PIPEWAIT, concurrency.pipewait ? 1L : 0L) == CURLE_OK;
+}
+
+std::unique_ptr<Transfer> configured_transfer(std::chrono::seconds total_timeout, const std::stop_token& stop,
+                                              std::span<const unsigned char> roots,
+                                              const HttpConcurrency& concurrency) {
     auto transfer = std::make_unique<Transfer>();
     transfer->stop = &stop;
     transfer->easy.reset(curl_easy_init());
     CURL* h = transfer->easy.get();
     if (h == nullptr) return nullptr;
-    auto ca = ca_bundle();
-    curl_blob blob{const_cast<unsigned char*>(ca.data()), ca.size(), CURL_BLOB_NOCOPY};
+    curl_blob blob{const_cast<unsigned char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};
     const bool watch_stop = stop.stop_possible();
     bool ok = curl_easy_setopt(h, CURLOPT_USERAGENT, user_agent().c_str()) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(total_timeout.count())) == CURLE_OK &&
@@ -111,8 +143,7 @@ std::unique_ptr<Transfer> configured_transfer(std::chrono::seconds total_timeout
                (curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abort_when_stopped) == CURLE_OK &&
                 curl_easy_setopt(h, CURLOPT_XFERINFODATA, static_cast<void*>(transfer.get())) == CURLE_OK &&
                 curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK)) &&
-              // Prefer a new stream on an HTTP/2 connection that is being set up over a new connection.
-              curl_easy_setopt(h, CURLOPT_PIPEWAIT, 1L) == CURLE_OK;
+              apply_concurrency(h, concurrency);
     return ok ? std::move(transfer) : nullptr;
 }
 
@@ -130,11 +161,13 @@ struct WakeMulti {
 struct HttpClient::Handle {
     std::unique_ptr<CURLM, MultiDeleter> multi;
     std::stop_token stop;
+    std::string roots_storage;  // see trusted_roots; outlives every transfer below
+    std::span<const unsigned char> roots;
     // Declared after the multi handle, so it goes first: its end waits for a
     // wake-up in progress on another thread.
     std::optional<std::stop_callback<WakeMulti>> wake_on_stop;
     std::chrono::seconds total_timeout{};
-    std::size_t max_in_flight = MAX_TRANSFERS_IN_FLIGHT;
+    HttpConcurrency concurrency = DEFAULT_CONCURRENCY;
     std::vector<std::unique_ptr<Transfer>> idle;
     std::map<CURL*, std::unique_ptr<Transfer>> running;
 
@@ -151,7 +184,7 @@ struct HttpClient::Handle {
 
     Transfer* acquire() {
         if (idle.empty()) {
-            auto fresh = configured_transfer(total_timeout, stop);
+            auto fresh = configured_transfer(total_timeout, stop, roots, concurrency);
             if (!fresh) return nullptr;
             idle.push_back(std::move(fresh));
         }
@@ -314,11 +347,18 @@ void HttpClient::abandon_file_get(std::size_t id) {
     handle_->recycle(std::move(transfer));
 }
 
-std::size_t HttpClient::max_in_flight() const { return handle_->max_in_flight; }
+std::size_t HttpClient::max_in_flight() const { return handle_->concurrency.in_flight; }
 
-void HttpClient::set_max_in_flight(std::size_t limit) {
-    handle_->max_in_flight = std::max<std::size_t>(limit, 1);
-    curl_multi_setopt(handle_->multi.get(), CURLMOPT_MAXCONNECTS, static_cast<long>(handle_->max_in_flight));
+void HttpClient::set_concurrency(const HttpConcurrency& concurrency) {
+    HttpConcurrency& own = handle_->concurrency;
+    own = concurrency;
+    own.in_flight = std::max<std::size_t>(own.in_flight, 1);
+    CURLM* multi = handle_->multi.get();
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(own.in_flight));
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(own.host_connections));
+    const std::size_t streams = own.streams_per_connection > 0 ? own.streams_per_connection : 100;
+    curl_multi_setopt(multi, CURLMOPT_MAX_CONCURRENT_STREAMS, static_cast<long>(streams));
+    for (auto& transfer : handle_->idle) apply_concurrency(transfer->easy.get(), own);
 }
 
 std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout, std::stop_token stop) {
@@ -329,9 +369,10 @@ std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_ti
     handle->stop = std::move(stop);
     handle->wake_on_stop.emplace(handle->stop, WakeMulti{handle->multi.get()});
     handle->total_timeout = total_timeout;
+    handle->roots = trusted_roots(handle->roots_storage);
     // The first handle shows at once whether the client can be built.
     if (handle->acquire() == nullptr) return std::unexpected("failed to build HTTP client");
     HttpClient client(std::move(handle));
-    client.set_max_in_flight(MAX_TRANSFERS_IN_FLIGHT);
+    client.set_concurrency(DEFAULT_CONCURRENCY);
     return client;
 }

@@ -18,9 +18,10 @@
 // multiplexed over HTTP/2 where the server offers it). Every request carries
 // the launcher's user agent, the client's total time-out, follows at most 10
 // redirects, honours the proxy variables and verifies TLS against the embedded
-// root list. Transport failures come back in libcurl's words. A client may be
-// given its run's stop request: every transfer then ends as soon as it is
-// made, and no new one starts (both fail with RUN_STOPPED).
+// root list (a build with test hooks also trusts the PEM file named by
+// KORVANE_TEST_CA_FILE). Transport failures come back in libcurl's words. A
+// client may be given its run's stop request: every transfer then ends as soon
+// as it is made, and no new one starts (both fail with RUN_STOPPED).
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -39,11 +40,29 @@ struct FileGetResult {
     std::optional<Sha1Digest> sha1;
 };
 
-// How many transfers a client runs at once by default; it also keeps that many
-// connections open between batches. Against a server answering each of ~4,000
-// small files after 30 ms, 16 at once were 15 times faster than one at a time
-// and 32 were 29 times faster; more add sockets for a smaller gain.
-inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 32;
+// How a client spreads its concurrent transfers over connections.
+struct HttpConcurrency {
+    std::size_t in_flight = 0;               // transfers at once; also the idle connections kept
+    std::size_t host_connections = 0;        // connections to one host at most (0: no limit)
+    std::size_t streams_per_connection = 0;  // HTTP/2 streams on one connection at most (0: libcurl's 100)
+    bool pipewait = true;                    // a new transfer waits to share a multiplexed connection
+    bool http2 = true;                       // offer HTTP/2 over TLS; false keeps to HTTP/1.1
+};
+
+// The defaults, chosen from bench_https (docs/PERFORMANCE.md): a cold install
+// from nginx over TLS 30 ms away was fastest with 64 transfers in flight as
+// HTTP/2 streams on one connection (PIPEWAIT, up to libcurl's 100 streams a
+// connection): 0.64 to 0.92 of the time of 64 plain HTTP/1.1 fetches of the
+// same files (up to 1.20 on a machine loaded to 6), at 29 MiB peak memory, and
+// 1.02 × the link's time under a 100 Mbit/s cap. Each further TLS connection
+// cost about 1.35 MiB and 25 ms of CPU, so a host that only speaks HTTP/1.1
+// gets at most 16 connections: 64 of them took 112 MiB.
+inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 64;
+inline constexpr HttpConcurrency DEFAULT_CONCURRENCY{.in_flight = MAX_TRANSFERS_IN_FLIGHT,
+                                                     .host_connections = 16,
+                                                     .streams_per_connection = 100,
+                                                     .pipewait = true,
+                                                     .http2 = true};
 
 class HttpClient {
 public:
@@ -68,9 +87,9 @@ public:
     void abandon_file_get(std::size_t id);
 
     std::size_t max_in_flight() const;
-    // For measurements only: the benchmark compares against one at a time.
-    // Also sets how many idle connections are kept.
-    void set_max_in_flight(std::size_t limit);
+    // For measurements only (the benchmarks compare other settings); not while
+    // a transfer runs. An in_flight of 0 counts as 1.
+    void set_concurrency(const HttpConcurrency& concurrency);
 
     struct Handle;  // owns the curl handles; defined in the .cpp
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct GameFixtureOptions {
     // When not 0, the client JAR is GameFakeServices::generated_body of this
     // size, produced by the fake as it is sent.
     std::size_t generated_client_size = 0;
+    // When not 0, asset objects and bulk libraries are padded to sizes that
+    // vary around these means (as a real index mixes small texts and large sounds).
+    std::size_t asset_object_mean_size = 0;
+    std::size_t bulk_library_mean_size = 0;
 };
 
 struct GameFixture {
@@ -33,6 +38,8 @@ struct GameFixture {
 
     // Serves every document and file on the fake.
     void publish(GameFakeServices& services) const;
+    // Writes every document and file under root, each at its path, for a file server.
+    void write_to(const std::filesystem::path& root) const;
 };
 
 GameFixture build_game_fixture(const std::string& base, const GameFixtureOptions& options = {});

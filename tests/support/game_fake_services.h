@@ -82,5 +82,8 @@ private:
     FakeServer server_;
 };
 
+// The installer's addresses on a server holding the fake's paths at base.
+LaunchTargets fake_service_targets(const std::string& base, const std::filesystem::path& game_dir);
+
 inline constexpr const char* FAKE_MANIFEST_PATH = "/meta/mc/game/version_manifest_v2.json";
 inline constexpr const char* FAKE_FABRIC_API_PATH = "/modrinth/data/P7dR8mSH/versions/WC1KT7Yg/fabric-api-0.153.0+26.1.2.jar";

@@ -10,8 +10,6 @@
 // the processor time of the whole process, the fake's threads included;
 // installed_mib what reached the game folder. The first line gives the rate at
 // which the installer's SHA-1 hashes a body arriving in 16 KiB pieces.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,35 +23,11 @@
 #include "event_record.h"
 #include "fixtures_game.h"
 #include "game/install_game.h"
+#include "measure.h"
 #include "platform/sha1.h"
 #include "temp_dir.h"
 
 namespace {
-
-// VmHWM from /proc/self/status, in KiB.
-long peak_rss_kib() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return -1;
-}
-
-// User and system time of the process so far, in seconds.
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double installed_mib(const std::filesystem::path& folder) {
-    std::uintmax_t bytes = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) bytes += entry.file_size();
-    }
-    return static_cast<double>(bytes) / (1 << 20);
-}
 
 void print_sha1_rate() {
     const std::string piece = GameFakeServices::generated_body(16 * 1024);
@@ -64,20 +38,6 @@ void print_sha1_rate() {
     const bool hashed = hash.finish().has_value();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     std::printf("sha1_mib=64 sha1_s=%.3f sha1_mib_per_s=%.0f hashed=%d\n", wall.count(), 64 / wall.count(), hashed);
-}
-
-void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-std::size_t argument(int argc, char** argv, int index, std::size_t fallback) {
-    return argc > index ? static_cast<std::size_t>(std::atol(argv[index])) : fallback;
-}
-
-std::vector<std::size_t> list_argument(int argc, char** argv, int index, std::vector<std::size_t> fallback) {
-    if (argc <= index) return fallback;
-    std::vector<std::size_t> values;
-    std::istringstream text(argv[index]);
-    for (std::string item; std::getline(text, item, ',');) values.push_back(std::stoul(item));
-    return values;
 }
 
 bool measure(std::chrono::milliseconds hold, std::size_t in_flight, std::size_t assets, std::size_t libraries,
@@ -98,7 +58,9 @@ bool measure(std::chrono::milliseconds hold, std::size_t in_flight, std::size_t 
         std::fprintf(stderr, "%s\n", client.error().c_str());
         return false;
     }
-    client->set_max_in_flight(in_flight);
+    HttpConcurrency concurrency = DEFAULT_CONCURRENCY;
+    concurrency.in_flight = in_flight;
+    client->set_concurrency(concurrency);
     reset_peak_rss();
     const double cpu_start = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
@@ -114,7 +76,7 @@ bool measure(std::chrono::milliseconds hold, std::size_t in_flight, std::size_t 
                 "connections=%zu installed_mib=%.1f wall_s=%.2f cpu_s=%.2f peak_rss_mib=%.1f events=%zu\n",
                 static_cast<long long>(hold.count()), in_flight, assets, libraries, client_jar_mib,
                 installed->classpath.size(),
-                services.answered().size(), services.connections(), installed_mib(dir.path()), wall.count(), cpu,
+                services.answered().size(), services.connections(), folder_mib(dir.path()), wall.count(), cpu,
                 static_cast<double>(peak_rss_kib()) / 1024.0, drain_all(receiver).size());
     std::fflush(stdout);
     return true;
@@ -123,11 +85,11 @@ bool measure(std::chrono::milliseconds hold, std::size_t in_flight, std::size_t 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::size_t assets = argument(argc, argv, 1, 4000);
-    const std::size_t libraries = argument(argc, argv, 2, 60);
+    const std::size_t assets = number_argument(argc, argv, 1, 4000);
+    const std::size_t libraries = number_argument(argc, argv, 2, 60);
     const auto holds = list_argument(argc, argv, 3, {20, 30});
     const auto limits = list_argument(argc, argv, 4, {1, MAX_TRANSFERS_IN_FLIGHT});
-    const std::size_t client_jar_mib = argument(argc, argv, 5, 38);
+    const std::size_t client_jar_mib = number_argument(argc, argv, 5, 38);
 
     print_sha1_rate();
     for (std::size_t hold : holds) {

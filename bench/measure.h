@@ -1,0 +1,21 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What the benchmarks read about a process and its results (Linux).
+
+// The peak resident size of this process so far (VmHWM), in KiB.
+long peak_rss_kib();
+// Forgets the peak so far: the next peak_rss_kib() counts from now.
+void reset_peak_rss();
+// User and system time of this process so far, in seconds.
+double cpu_seconds();
+// The size of every file below folder, in MiB.
+double folder_mib(const std::filesystem::path& folder);
+
+// Argument index as a number, or fallback when not given.
+std::size_t number_argument(int argc, char** argv, int index, std::size_t fallback);
+// Argument index as a comma-separated list of numbers, or fallback when not given.
+std::vector<std::size_t> list_argument(int argc, char** argv, int index, std::vector<std::size_t> fallback);

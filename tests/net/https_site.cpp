@@ -1,0 +1,171 @@
+#include "https_site.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "loopback_socket.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A port the kernel has just handed out on 127.0.0.1 and nobody holds.
+int free_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback_address(0);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    close(fd);
+    return port;
+}
+
+bool accepts_connections(int port) {
+    const int fd = connect_loopback(port);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+}
+
+// A CA and a server certificate for IP 127.0.0.1 signed by it.
+std::expected<void, std::string> make_certificates(const fs::path& folder) {
+    const std::string f = folder.string();
+    const std::string commands =
+        "cd '" + f + "' && printf 'subjectAltName=IP:127.0.0.1\\n' >san.ext"
+        " && openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=Korvane-Test-CA"
+        " -keyout ca-key.pem -out ca.pem"
+        " && openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout key.pem -out server.csr"
+        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 1"
+        " -extfile san.ext -out cert.pem";
+    if (std::system(("(" + commands + ") >'" + f + "/openssl.log' 2>&1").c_str()) != 0) {
+        return std::unexpected("openssl: " + read_text(folder / "openssl.log"));
+    }
+    return {};
+}
+
+std::string nginx_config(const fs::path& folder, const fs::path& root, int port) {
+    const std::string f = folder.string();
+    std::ostringstream conf;
+    // One process that stays in the foreground, so it runs as whoever starts it
+    // and ends with the object. Every request is logged at once with its
+    // connection's serial number and its count on that connection.
+    conf << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << f << "/nginx.pid;\n"
+         << "error_log " << f << "/error.log warn;\n"
+         << "events { worker_connections 4096; }\n"
+         << "http {\n"
+         << "  log_format korvane '$connection $connection_requests $server_protocol $status $body_bytes_sent $uri';\n"
+         << "  access_log " << f << "/access.log korvane;\n"
+         << "  client_body_temp_path " << f << "/tmp-body;\n  proxy_temp_path " << f << "/tmp-proxy;\n"
+         << "  fastcgi_temp_path " << f << "/tmp-fastcgi;\n  uwsgi_temp_path " << f << "/tmp-uwsgi;\n"
+         << "  scgi_temp_path " << f << "/tmp-scgi;\n"
+         // Like a file CDN: connections stay open for the whole install.
+         << "  keepalive_requests 1000000;\n  keepalive_timeout 300s;\n  sendfile on;\n"
+         << "  types { }\n  default_type application/octet-stream;\n"
+         << "  server {\n    listen 127.0.0.1:" << port << " ssl http2;\n"
+         << "    ssl_certificate " << f << "/cert.pem;\n    ssl_certificate_key " << f << "/key.pem;\n"
+         << "    root " << root.string() << ";\n  }\n}\n";
+    return conf.str();
+}
+
+fs::path fresh_folder() {
+    std::random_device random;
+    const fs::path folder = fs::temp_directory_path() / ("korvane-https-" + std::to_string(random()) + std::to_string(random()));
+    fs::create_directories(folder);
+    return folder;
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<HttpsSite>, std::string> HttpsSite::start(const fs::path& root) {
+    std::unique_ptr<HttpsSite> site(new HttpsSite(fresh_folder()));
+    if (auto made = make_certificates(site->folder_); !made) return std::unexpected(made.error());
+    // Another process may take the chosen port before nginx binds it: try a few.
+    std::string failure;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        auto launched = site->launch(root);
+        if (launched) return site;
+        failure = launched.error();
+    }
+    return std::unexpected(failure);
+}
+
+std::expected<void, std::string> HttpsSite::launch(const fs::path& root) {
+    port_ = free_port();
+    const fs::path conf = folder_ / "nginx.conf";
+    std::ofstream(conf) << nginx_config(folder_, root, port_);
+    const std::string prefix = folder_.string() + "/";
+    const std::string error_log = (folder_ / "error.log").string();
+    pid_ = fork();
+    if (pid_ == 0) {
+        execlp("nginx", "nginx", "-p", prefix.c_str(), "-e", error_log.c_str(), "-c", conf.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid_ < 0) return std::unexpected("fork failed");
+    for (int i = 0; i < 200; ++i) {
+        if (accepts_connections(port_)) return {};
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return std::unexpected("nginx ended: " + read_text(folder_ / "error.log"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    stop();
+    return std::unexpected("nginx did not listen within 5 s: " + read_text(folder_ / "error.log"));
+}
+
+void HttpsSite::stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+HttpsSite::~HttpsSite() {
+    stop();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+std::vector<HttpsSite::Request> HttpsSite::requests(std::uintmax_t from, std::uintmax_t* end) const {
+    std::ifstream log(folder_ / "access.log");
+    log.seekg(static_cast<std::streamoff>(from));
+    std::vector<Request> found;
+    for (std::string line; std::getline(log, line);) {
+        std::istringstream fields(line);
+        Request request;
+        if (fields >> request.connection >> request.connection_request >> request.protocol >> request.status >>
+            request.body_bytes >> request.path) {
+            found.push_back(std::move(request));
+        }
+    }
+    if (end != nullptr) {
+        std::error_code error;
+        *end = fs::file_size(folder_ / "access.log", error);
+    }
+    return found;
+}
+
+std::size_t distinct_connections(const std::vector<HttpsSite::Request>& requests) {
+    std::set<long> connections;
+    for (const auto& request : requests) connections.insert(request.connection);
+    return connections.size();
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <sys/types.h>
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// nginx on 127.0.0.1 serving the files under a folder over TLS, offering
+// HTTP/2 and HTTP/1.1, with a certificate for 127.0.0.1 signed by a test CA
+// made for this site (trusted by a test build through KORVANE_TEST_CA_FILE).
+// The server, its keys and its log live in a folder of their own, removed with
+// the object; the server is stopped first.
+class HttpsSite {
+public:
+    // Fails with what went wrong (openssl or nginx's words).
+    static std::expected<std::unique_ptr<HttpsSite>, std::string> start(const std::filesystem::path& root);
+    ~HttpsSite();
+    HttpsSite(const HttpsSite&) = delete;
+    HttpsSite& operator=(const HttpsSite&) = delete;
+
+    int port() const { return port_; }
+    std::string base() const { return "https://127.0.0.1:" + std::to_string(port_); }
+    // The test CA's certificate (PEM).
+    std::filesystem::path ca_file() const { return folder_ / "ca.pem"; }
+
+    // One answered request, as nginx logged it.
+    struct Request {
+        long connection = 0;           // nginx's serial number of the connection
+        long connection_request = 0;   // the how-manieth request on it
+        std::string protocol;          // "HTTP/2.0", "HTTP/1.1"
+        int status = 0;
+        long long body_bytes = 0;
+        std::string path;
+    };
+    // Every request logged from byte `from` of the log on; `end` gets the log's size.
+    std::vector<Request> requests(std::uintmax_t from, std::uintmax_t* end = nullptr) const;
+
+private:
+    explicit HttpsSite(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::expected<void, std::string> launch(const std::filesystem::path& root);
+    void stop();
+
+    std::filesystem::path folder_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+// Distinct connections among the requests.
+std::size_t distinct_connections(const std::vector<HttpsSite::Request>& requests);
