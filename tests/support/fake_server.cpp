@@ -51,7 +51,14 @@ FakeServer::~FakeServer() {
     thread_.join();
 }
 
-std::string FakeServer::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FakeServer::base() const {
+    // Routes are registered while the server runs, and every request takes this
+    // lock before it is routed. Taking it here orders the routes registered so far
+    // before any request made with the address, even one from another process,
+    // whose order ThreadSanitizer cannot see.
+    std::lock_guard lock(mutex_);
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 std::unique_lock<std::mutex> FakeServer::settled_lock() const {
     std::unique_lock lock(mutex_);
