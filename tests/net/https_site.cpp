@@ -6,23 +6,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "core/whole_file.h"
 #include "loopback_socket.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// A log's text for a failure message; empty when it cannot be read.
+std::string read_text(const fs::path& file) { return read_whole_file(file).value_or(std::string()); }
 
 // A port the kernel has just handed out on 127.0.0.1 and nobody holds.
 int free_port() {
@@ -84,18 +80,11 @@ std::string nginx_config(const fs::path& folder, const fs::path& root, int port)
     return conf.str();
 }
 
-fs::path fresh_folder() {
-    std::random_device random;
-    const fs::path folder = fs::temp_directory_path() / ("korvane-https-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(folder);
-    return folder;
-}
-
 }  // namespace
 
 std::expected<std::unique_ptr<HttpsSite>, std::string> HttpsSite::start(const fs::path& root) {
-    std::unique_ptr<HttpsSite> site(new HttpsSite(fresh_folder()));
-    if (auto made = make_certificates(site->folder_); !made) return std::unexpected(made.error());
+    std::unique_ptr<HttpsSite> site(new HttpsSite());
+    if (auto made = make_certificates(site->folder()); !made) return std::unexpected(made.error());
     // Another process may take the chosen port before nginx binds it: try a few.
     std::string failure;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -108,10 +97,10 @@ std::expected<std::unique_ptr<HttpsSite>, std::string> HttpsSite::start(const fs
 
 std::expected<void, std::string> HttpsSite::launch(const fs::path& root) {
     port_ = free_port();
-    const fs::path conf = folder_ / "nginx.conf";
-    std::ofstream(conf) << nginx_config(folder_, root, port_);
-    const std::string prefix = folder_.string() + "/";
-    const std::string error_log = (folder_ / "error.log").string();
+    const fs::path conf = folder() / "nginx.conf";
+    std::ofstream(conf) << nginx_config(folder(), root, port_);
+    const std::string prefix = folder().string() + "/";
+    const std::string error_log = (folder() / "error.log").string();
     pid_ = fork();
     if (pid_ == 0) {
         execlp("nginx", "nginx", "-p", prefix.c_str(), "-e", error_log.c_str(), "-c", conf.c_str(),
@@ -124,12 +113,12 @@ std::expected<void, std::string> HttpsSite::launch(const fs::path& root) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            return std::unexpected("nginx ended: " + read_text(folder_ / "error.log"));
+            return std::unexpected("nginx ended: " + read_text(folder() / "error.log"));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     stop();
-    return std::unexpected("nginx did not listen within 5 s: " + read_text(folder_ / "error.log"));
+    return std::unexpected("nginx did not listen within 5 s: " + read_text(folder() / "error.log"));
 }
 
 void HttpsSite::stop() {
@@ -139,14 +128,11 @@ void HttpsSite::stop() {
     pid_ = -1;
 }
 
-HttpsSite::~HttpsSite() {
-    stop();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-}
+// The folder goes after the server, with the member.
+HttpsSite::~HttpsSite() { stop(); }
 
 std::vector<HttpsSite::Request> HttpsSite::requests(std::uintmax_t from, std::uintmax_t* end) const {
-    std::ifstream log(folder_ / "access.log");
+    std::ifstream log(folder() / "access.log");
     log.seekg(static_cast<std::streamoff>(from));
     std::vector<Request> found;
     for (std::string line; std::getline(log, line);) {
@@ -159,7 +145,7 @@ std::vector<HttpsSite::Request> HttpsSite::requests(std::uintmax_t from, std::ui
     }
     if (end != nullptr) {
         std::error_code error;
-        *end = fs::file_size(folder_ / "access.log", error);
+        *end = fs::file_size(folder() / "access.log", error);
     }
     return found;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 // nginx on 127.0.0.1 serving the files under a folder over TLS, offering
 // HTTP/2 and HTTP/1.1, with a certificate for 127.0.0.1 signed by a test CA
 // made for this site (trusted by a test build through KORVANE_TEST_CA_FILE).
@@ -23,7 +25,7 @@ public:
     int port() const { return port_; }
     std::string base() const { return "https://127.0.0.1:" + std::to_string(port_); }
     // The test CA's certificate (PEM).
-    std::filesystem::path ca_file() const { return folder_ / "ca.pem"; }
+    std::filesystem::path ca_file() const { return folder() / "ca.pem"; }
 
     // One answered request, as nginx logged it.
     struct Request {
@@ -38,11 +40,12 @@ public:
     std::vector<Request> requests(std::uintmax_t from, std::uintmax_t* end = nullptr) const;
 
 private:
-    explicit HttpsSite(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    HttpsSite() = default;
+    const std::filesystem::path& folder() const { return folder_.path(); }
     std::expected<void, std::string> launch(const std::filesystem::path& root);
     void stop();
 
-    std::filesystem::path folder_;
+    TempDir folder_;
     int port_ = 0;
     pid_t pid_ = -1;
 };
