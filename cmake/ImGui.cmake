@@ -23,6 +23,9 @@ function(korvane_imgui name)
 endfunction()
 
 korvane_imgui(imgui ${_im}/backends/imgui_impl_glfw.cpp ${_im}/backends/imgui_impl_opengl3.cpp)
+# The OpenGL backend's own loader declares what the system's GL header (read by
+# the GLFW backend) declares differently: it is compiled on its own.
+set_source_files_properties(${_im}/backends/imgui_impl_opengl3.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_link_libraries(imgui PUBLIC PkgConfig::GLFW OpenGL::GL ${CMAKE_DL_LIBS})
 if(KORVANE_TEST_HOOKS)
   # Item hooks, so a test build of the program can report its widgets.

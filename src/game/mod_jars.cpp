@@ -3,7 +3,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 #include "game/zip_member.h"
@@ -13,13 +12,8 @@
 
 namespace {
 
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-
 std::optional<std::string> fabric_mod_id(const std::filesystem::path& jar) {
-    int open_error = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(c_library_path(jar).c_str(), ZIP_RDONLY, &open_error));
+    ReadOnlyZip archive = open_zip_for_reading(jar);
     if (!archive) return std::nullopt;
     const zip_int64_t index = zip_name_locate(archive.get(), "fabric.mod.json", 0);
     if (index < 0) return std::nullopt;

@@ -2,27 +2,15 @@
 
 #include <zip.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "game/zip_member.h"
-#include "platform/path_text.h"
 #include "platform/file_writer.h"
 
-namespace {
-
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-
-}  // namespace
-
 void extract_natives(const std::filesystem::path& jar, const std::filesystem::path& natives_dir) {
-    int open_error = 0;
-    const std::string jar_name = c_library_path(jar);
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(jar_name.c_str(), ZIP_RDONLY, &open_error));
+    ReadOnlyZip archive = open_zip_for_reading(jar);
     if (!archive) return;
     std::error_code error;
     std::filesystem::create_directories(natives_dir, error);

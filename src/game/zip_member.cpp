@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/path_text.h"
+
 namespace {
 
 struct MemberCloser {
@@ -9,6 +11,11 @@ struct MemberCloser {
 };
 
 }  // namespace
+
+ReadOnlyZip open_zip_for_reading(const std::filesystem::path& path) {
+    int open_error = 0;
+    return ReadOnlyZip(zip_open(c_library_path(path).c_str(), ZIP_RDONLY, &open_error));
+}
 
 std::optional<std::string> read_zip_member(zip_t* archive, zip_uint64_t index) {
     std::unique_ptr<zip_file_t, MemberCloser> member(zip_fopen_index(archive, index, 0));

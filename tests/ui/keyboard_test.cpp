@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* SETTINGS_TAB = "  ⚙ Einstellungen  ";
-constexpr const char* START_TAB = "  🏠 Start  ";
 constexpr const char* SIGN_IN = "Mit Microsoft anmelden";
 
 // The labels Tab visits from no focus until it comes back to the first.

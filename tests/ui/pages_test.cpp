@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr const char* SETTINGS_TAB = "  ⚙ Einstellungen  ";
-constexpr const char* START_TAB = "  🏠 Start  ";
-
 TEST_F(UiTest, FrameAsksForTheBusyRedrawOnlyWhileBusy) {
     EXPECT_EQ(ui.frame(*app), std::nullopt);
     app->busy = true;

@@ -12,6 +12,10 @@
 #include "ui/card.h"
 #include "ui/layout.h"
 
+// The two tabs' labels, as the headless UI reports them.
+inline constexpr const char* SETTINGS_TAB = "  ⚙ Einstellungen  ";
+inline constexpr const char* START_TAB = "  🏠 Start  ";
+
 // A window state made by the real creation step, with recording workers and
 // a throwaway home and settings folder, in live mode whatever the caller's
 // environment holds, and a headless ImGui to draw it.

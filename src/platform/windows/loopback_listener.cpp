@@ -13,7 +13,7 @@ SOCKET native(const SocketHandle& socket) { return static_cast<SOCKET>(socket.na
 
 std::string wsa_error_text(int error) { return os_error_text(std::error_code(error, std::system_category())); }
 
-std::string last_error_text() { return wsa_error_text(WSAGetLastError()); }
+std::string last_socket_error_text() { return wsa_error_text(WSAGetLastError()); }
 
 // Winsock is started once for the process and left running until it ends.
 int winsock_started() {
@@ -26,7 +26,7 @@ int winsock_started() {
 
 std::expected<void, std::string> set_non_blocking_flag(const SocketHandle& socket, bool non_blocking) {
     u_long mode = non_blocking ? 1 : 0;
-    if (ioctlsocket(native(socket), FIONBIO, &mode) == SOCKET_ERROR) return std::unexpected(last_error_text());
+    if (ioctlsocket(native(socket), FIONBIO, &mode) == SOCKET_ERROR) return std::unexpected(last_socket_error_text());
     return {};
 }
 
@@ -44,10 +44,10 @@ std::expected<std::optional<std::size_t>, std::string> LoopbackConnection::recei
                                                                                    std::chrono::milliseconds wait) {
     WSAPOLLFD ready{native(socket_), POLLRDNORM, 0};
     int polled = WSAPoll(&ready, 1, static_cast<INT>(wait.count()));
-    if (polled == SOCKET_ERROR) return std::unexpected(last_error_text());
+    if (polled == SOCKET_ERROR) return std::unexpected(last_socket_error_text());
     if (polled == 0) return std::optional<std::size_t>();
     int got = recv(native(socket_), buffer.data(), static_cast<int>(buffer.size()), 0);
-    if (got == SOCKET_ERROR) return std::unexpected(last_error_text());
+    if (got == SOCKET_ERROR) return std::unexpected(last_socket_error_text());
     return static_cast<std::size_t>(got);
 }
 
@@ -63,7 +63,7 @@ bool LoopbackConnection::send_all(std::string_view data) {
 std::expected<LoopbackListener, std::string> LoopbackListener::bind_loopback() {
     if (int started = winsock_started(); started != 0) return std::unexpected(wsa_error_text(started));
     SOCKET raw = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (raw == INVALID_SOCKET) return std::unexpected(last_error_text());
+    if (raw == INVALID_SOCKET) return std::unexpected(last_socket_error_text());
     LoopbackListener listener(static_cast<std::intptr_t>(raw));
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -71,7 +71,7 @@ std::expected<LoopbackListener, std::string> LoopbackListener::bind_loopback() {
     address.sin_port = 0;
     if (bind(raw, reinterpret_cast<const sockaddr*>(&address), sizeof address) == SOCKET_ERROR ||
         listen(raw, 128) == SOCKET_ERROR)
-        return std::unexpected(last_error_text());
+        return std::unexpected(last_socket_error_text());
     return listener;
 }
 
@@ -79,7 +79,7 @@ std::expected<std::uint16_t, std::string> LoopbackListener::port() const {
     sockaddr_in address{};
     int length = sizeof address;
     if (getsockname(native(socket_), reinterpret_cast<sockaddr*>(&address), &length) == SOCKET_ERROR)
-        return std::unexpected(last_error_text());
+        return std::unexpected(last_socket_error_text());
     return ntohs(address.sin_port);
 }
 
