@@ -2,11 +2,13 @@
 // libraries, about 560 MB) from nginx over TLS, behind the delay proxy, for
 // several ways of spreading the transfers over connections, next to a plain
 // fetch of the same files on 64 HTTP/1.1 connections (the baseline).
-//   bench_https [rounds] [rtt_ms] [mbit_cap] [asset_objects] [configurations] [requests_per_connection]
+//   bench_https [rounds] [rtt_ms] [mbit_cap] [asset_objects] [configurations] [requests_per_connection] [scheme]
 // Defaults: 2 rounds, 30 ms, 100 Mbit/s (0: no capped runs), 4750 objects, every configuration
 // (a comma-separated list of their numbers in install_child.cpp picks some; 0
 // is the baseline), and a server that never ends a connection (0); nginx's own
-// default, which real servers keep, is 1000. Every chosen configuration runs once per round at the
+// default, which real servers keep, is 1000. Scheme "http" takes the same files
+// from the same nginx over plain HTTP/1.1 instead of TLS ("https", the default).
+// Every chosen configuration runs once per round at the
 // round trip alone and once with the cap. With KORVANE_BENCH_WINDOWS_INSTALL
 // naming the Windows build's install_once.exe (and WINEPREFIX a prepared
 // prefix), each configuration but the baseline also runs under Wine ("wine:"
@@ -184,7 +186,8 @@ struct Row {
     double load = 0;
 };
 
-void print_table(const std::vector<Row>& rows, double total_mb, double cap_mbit, std::size_t requests_per_connection) {
+void print_table(const std::vector<Row>& rows, const std::string& scheme, double total_mb, double cap_mbit,
+                 std::size_t requests_per_connection) {
     std::map<std::string, double> best_baseline;
     for (const auto& row : rows) {
         if (row.configuration != configurations()[0].name || !row.run.ok) continue;
@@ -192,7 +195,7 @@ void print_table(const std::vector<Row>& rows, double total_mb, double cap_mbit,
         if (!added) at->second = std::min(at->second, row.run.wall_s);
     }
     const double link_s = cap_mbit > 0 ? total_mb * 8 / cap_mbit : 0;
-    std::printf("\nfiles: %.1f MB", total_mb);
+    std::printf("\n%s; files: %.1f MB", scheme == "http" ? "plain HTTP/1.1" : "TLS", total_mb);
     if (cap_mbit > 0) std::printf("; bytes / link at %.0f Mbit/s: %.2f s", cap_mbit, link_s);
     if (requests_per_connection > 0) std::printf("; the server ends a connection after %zu requests", requests_per_connection);
     std::printf("\n");
@@ -224,6 +227,11 @@ int benchmark(int argc, char** argv) {
     for (std::size_t c = 0; c < every.size(); ++c) every[c] = c;
     const auto chosen = list_argument(argc, argv, 5, every);
     const std::size_t requests_per_connection = number_argument(argc, argv, 6, 0);
+    const std::string scheme = argc > 7 ? argv[7] : "https";
+    if (scheme != "https" && scheme != "http") {
+        std::fprintf(stderr, "scheme: https or http, not %s\n", scheme.c_str());
+        return 1;
+    }
     const char* windows_named = std::getenv("KORVANE_BENCH_WINDOWS_INSTALL");
     const std::string windows_exe = windows_named != nullptr ? windows_named : "";
 
@@ -243,14 +251,15 @@ int benchmark(int argc, char** argv) {
         std::ofstream out(roots);
         out << std::ifstream(EMBEDDED_CA_BUNDLE).rdbuf() << '\n' << std::ifstream((*site)->ca_file()).rdbuf();
     }
+    const int upstream = scheme == "http" ? (*site)->plain_port() : (*site)->port();
     // The first proxy picks the port that every later one takes over.
-    int proxy_port = Proxy(0, (*site)->port(), rtt_ms, 0).port();
+    int proxy_port = Proxy(0, upstream, rtt_ms, 0).port();
     if (proxy_port == 0) {
         std::fprintf(stderr, "the delay proxy did not start\n");
         return 1;
     }
     // By name: Schannel in the Windows build matches only the certificate's DNS name.
-    const std::string base = "https://localhost:" + std::to_string(proxy_port);
+    const std::string base = scheme + "://localhost:" + std::to_string(proxy_port);
     const fs::path url_list = root.path() / "urls.txt";
     {
         GameFixtureOptions options;
@@ -279,7 +288,7 @@ int benchmark(int argc, char** argv) {
     std::vector<double> links = {0.0};
     if (cap_mbit > 0) links.push_back(cap_mbit);
     for (const double mbit : links) {
-        Proxy proxy(proxy_port, (*site)->port(), rtt_ms, mbit);
+        Proxy proxy(proxy_port, upstream, rtt_ms, mbit);
         char link[32];
         std::snprintf(link, sizeof link, mbit > 0 ? "%.0f ms %.0f Mbit" : "%.0f ms", rtt_ms, mbit);
         for (int round = 1; round <= rounds; ++round) {
@@ -304,7 +313,7 @@ int benchmark(int argc, char** argv) {
             }
         }
     }
-    print_table(rows, total_mb, cap_mbit, requests_per_connection);
+    print_table(rows, scheme, total_mb, cap_mbit, requests_per_connection);
     return 0;
 }
 

@@ -56,7 +56,8 @@ std::expected<void, std::string> make_certificates(const fs::path& folder) {
     return {};
 }
 
-std::string nginx_config(const fs::path& folder, const fs::path& root, int port, const ConnectionLimits& limits) {
+std::string nginx_config(const fs::path& folder, const fs::path& root, int port, int plain_port,
+                         const ConnectionLimits& limits) {
     const std::string f = folder.string();
     std::ostringstream conf;
     // One process that stays in the foreground, so it runs as whoever starts it
@@ -74,7 +75,7 @@ std::string nginx_config(const fs::path& folder, const fs::path& root, int port,
          << "  keepalive_requests " << limits.requests << ";\n  keepalive_timeout " << limits.idle << ";\n"
          << "  sendfile on;\n"
          << "  types { }\n  default_type application/octet-stream;\n"
-         << "  server {\n    listen 127.0.0.1:" << port << " ssl http2;\n"
+         << "  server {\n    listen 127.0.0.1:" << port << " ssl http2;\n    listen 127.0.0.1:" << plain_port << ";\n"
          << "    ssl_certificate " << f << "/cert.pem;\n    ssl_certificate_key " << f << "/key.pem;\n"
          << "    root " << root.string() << ";\n  }\n}\n";
     return conf.str();
@@ -98,8 +99,10 @@ std::expected<std::unique_ptr<HttpsSite>, std::string> HttpsSite::start(const fs
 
 std::expected<void, std::string> HttpsSite::launch(const fs::path& root, const ConnectionLimits& limits) {
     port_ = free_port();
+    plain_port_ = free_port();
+    if (plain_port_ == port_) return std::unexpected("the same free port twice");
     const fs::path conf = folder() / "nginx.conf";
-    std::ofstream(conf) << nginx_config(folder(), root, port_, limits);
+    std::ofstream(conf) << nginx_config(folder(), root, port_, plain_port_, limits);
     const std::string prefix = folder().string() + "/";
     const std::string error_log = (folder() / "error.log").string();
     pid_ = fork();
@@ -110,7 +113,7 @@ std::expected<void, std::string> HttpsSite::launch(const fs::path& root, const C
     }
     if (pid_ < 0) return std::unexpected("fork failed");
     for (int i = 0; i < 200; ++i) {
-        if (accepts_connections(port_)) return {};
+        if (accepts_connections(port_) && accepts_connections(plain_port_)) return {};
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;

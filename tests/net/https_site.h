@@ -10,7 +10,8 @@
 #include "temp_dir.h"
 
 // nginx on 127.0.0.1 serving the files under a folder over TLS, offering
-// HTTP/2 and HTTP/1.1, with a certificate for 127.0.0.1 and localhost signed
+// HTTP/2 and HTTP/1.1, and on a second port over plain HTTP/1.1 (for the
+// benchmark's plain-HTTP rows), with a certificate for 127.0.0.1 and localhost signed
 // by a test CA made for this site (trusted by a test build through
 // KORVANE_TEST_CA_FILE). Schannel in libcurl 7.88 matches only DNS names, so
 // the Windows build reaches the site as localhost.
@@ -36,6 +37,8 @@ public:
 
     int port() const { return port_; }
     std::string base() const { return "https://127.0.0.1:" + std::to_string(port_); }
+    // The same files over plain HTTP/1.1.
+    int plain_port() const { return plain_port_; }
     // The test CA's certificate (PEM).
     std::filesystem::path ca_file() const { return folder() / "ca.pem"; }
 
@@ -59,6 +62,7 @@ private:
 
     TempDir folder_;
     int port_ = 0;
+    int plain_port_ = 0;
     pid_t pid_ = -1;
 };
 
