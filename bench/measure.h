@@ -16,13 +16,13 @@ double cpu_seconds();
 double folder_mib(const std::filesystem::path& folder);
 
 // A child program's exit, standard output, CPU time (user + system, as the
-// kernel counted it for the child) and wall time.
+// kernel counted it for the child), wall time and peak memory.
 struct ChildExit {
     bool ok = false;  // exited with 0
     std::string output;
     double cpu_s = 0;
     double wall_s = 0;
-    long peak_kib = 0;  // the kernel's peak resident size of the child
+    long peak_kib = 0;  // the child's peak resident size after its exec, sampled every 20 ms
 };
 // Runs arguments[0] with the rest as its arguments and waits for it.
 ChildExit run_program(const std::vector<std::string>& arguments);
