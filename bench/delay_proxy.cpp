@@ -158,6 +158,10 @@ public:
                 close(connection.down.from);
                 return true;
             });
+            // The link's room goes to whoever reads first: the next pass starts
+            // with the next connection, so no connection waits behind the others
+            // for good (as TCP's sharing of a bottleneck roughly does).
+            if (connections_.size() > 1) connections_.splice(connections_.end(), connections_, connections_.begin());
         }
     }
 
