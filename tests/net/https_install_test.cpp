@@ -122,10 +122,12 @@ TEST_F(HttpsInstall, ServerEndingEachConnectionAfter100RequestsStillInstalls) {
     }
 }
 
-// A server that drops every connection idle for a millisecond: connections end
-// at random moments of the install, between one transfer and the next.
+// A server that drops every connection idle for 5 ms: connections end at
+// random moments of the install, between one transfer and the next. (At 1 ms,
+// a client slowed by AddressSanitizer and a build beside it lost new
+// connections before their first request more often than the resend limit.)
 TEST_F(HttpsInstall, ServerDroppingIdleConnectionsStillInstalls) {
-    serve(ConnectionLimits{.idle = "1ms"});
+    serve(ConnectionLimits{.idle = "5ms"});
     ASSERT_TRUE(site);
     const auto expected = events_over_plain_http();
     std::uintmax_t from = 0;
