@@ -43,11 +43,23 @@ std::string send_log_tail(const std::filesystem::path& log_path, const EventSend
     return tail;
 }
 
-std::expected<ChildProcess, std::string> start_game(const std::string& java, std::vector<std::string> arguments,
-                                                    const std::filesystem::path& game_dir,
-                                                    const std::filesystem::path& log_path) {
+// A started game and the time the file system stamped on its fresh launch log,
+// taken before the game could write anything. The game's own files carry stamps
+// of the same clock, which can lag the system clock by a tick, so a report the
+// game writes right after its start is never older than this.
+struct StartedGame {
+    ChildProcess child;
+    std::filesystem::file_time_type started;
+};
+
+std::expected<StartedGame, std::string> start_game(const std::string& java, std::vector<std::string> arguments,
+                                                   const std::filesystem::path& game_dir,
+                                                   const std::filesystem::path& log_path) {
     auto output = OutputFile::create(log_path);
     if (!output) return std::unexpected("Konnte Log-Datei nicht anlegen: " + path_text(log_path));
+    std::error_code stamp_error;
+    auto started = std::filesystem::last_write_time(log_path, stamp_error);
+    if (stamp_error) started = std::filesystem::file_time_type::clock::now();
     auto error = output->duplicate();
     if (!error) return std::unexpected(os_error_text(error.error()));
     ProcessSpec spec{java, std::move(arguments), game_dir, &*output, &*error};
@@ -57,7 +69,7 @@ std::expected<ChildProcess, std::string> start_game(const std::string& java, std
             "Java-Start fehlgeschlagen (" + java + "). Ist JDK 25 installiert bzw. der Pfad gesetzt?");
     }
     // The launcher's own handles on the log close here; the game keeps its copies.
-    return child;
+    return StartedGame{std::move(*child), started};
 }
 
 }  // namespace
@@ -82,19 +94,19 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
     arguments.push_back(main_class);
     arguments.insert(arguments.end(), game_arguments.begin(), game_arguments.end());
     const std::filesystem::path log_path = launch_log_path(game_dir);
-    const auto started = std::filesystem::file_time_type::clock::now();
-    auto child = start_game(java, std::move(arguments), game_dir, log_path);
-    if (!child) return std::unexpected(child.error());
+    auto game = start_game(java, std::move(arguments), game_dir, log_path);
+    if (!game) return std::unexpected(game.error());
+    ChildProcess& child = game->child;
 
     const auto deadline = clock.now() + EARLY_EXIT_WINDOW;
     for (;;) {
-        auto ended = child->exit_code();
+        auto ended = child.exit_code();
         if (!ended) return std::unexpected(ended.error());
         if (*ended && **ended == 0) break;
         if (*ended) {
             const std::string tail = send_log_tail(log_path, sender);
             // Help for the causes the log or this run's crash report show, after the lines themselves.
-            const CrashEvidence evidence{tail + "\n" + crash_report_since(game_dir, started),
+            const CrashEvidence evidence{tail + "\n" + crash_report_since(game_dir, game->started),
                                          heap_gb(jvm_arguments), game_dir / "mods"};
             for (auto& hint : crash_hints(evidence)) sender.send(event::Log{std::move(hint)});
             return std::unexpected("Minecraft wurde sofort beendet (Exit-Code " + std::to_string(**ended) +

@@ -134,6 +134,8 @@ TEST(CrashReport, OnlyTheNewestWrittenSinceCounts) {
 
 // The game writes a crash report naming a mixin failure and dies with an
 // OutOfMemoryError on standard error: the tail, both hints, then the error.
+// The report carries the launch log's own stamp, as a report written in the
+// file system's first clock tick after the start does: it still counts.
 TEST(CrashHintsOfARun, FollowTheLogTailAndComeBeforeTheError) {
     TempDir dir;
     const fs::path game_dir = dir.path() / "game";
@@ -144,6 +146,7 @@ TEST(CrashHintsOfARun, FollowTheLogTailAndComeBeforeTheError) {
         "mkdir -p crash-reports\n"
         "printf 'Description: Mod loading\\nMixin apply for mod iris failed iris.mixins.json:A from mod iris -> B\\n'"
         " > crash-reports/crash-2026-12-17_15.00.00-client.txt\n"
+        "touch -r korvaneclient-launch.log crash-reports/crash-2026-12-17_15.00.00-client.txt\n"
         "echo 'game line 1'\necho 'Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space' >&2\n"
         "exit 1");
     auto [sender, receiver] = make_event_channel();
