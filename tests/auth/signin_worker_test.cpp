@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 
 #include "auth/signin_worker.h"
 #include "auth/stored_token.h"
@@ -11,6 +12,7 @@
 #include "held_answer.h"
 #include "signin_fakes.h"
 #include "stop_run.h"
+#include "tcp_table.h"
 #include "temp_dir.h"
 
 namespace {
@@ -170,12 +172,14 @@ TEST_F(SignInWorker, StopEndsTheWaitForARequestOnAnOpenConnection) {
 #endif
     EnvOverride aad("KORVANE_MS_MODE", "aad");
     // A browser that opens a connection ahead and sends nothing on it, as browsers do.
-    BrowserScript browser(folder.path(), "exec 3<>\"/dev/tcp/localhost/$port\"; touch connected; sleep 8");
-    std::optional<std::chrono::steady_clock::time_point> connected;
+    BrowserScript browser(folder.path(), "exec 3<>\"/dev/tcp/localhost/$port\"; echo \"$port\" >connected; sleep 8");
     auto outcome = stop_once(SignInMode::Browser, is_auth_url, [&] {
-        if (!connected && std::filesystem::exists(folder.path() / "connected")) connected = std::chrono::steady_clock::now();
-        // Two accept polls later the flow is reading from the connection.
-        return connected && std::chrono::steady_clock::now() - *connected > std::chrono::milliseconds(500);
+        // Once the listener has accepted the connection, the flow waits on it.
+        int port = 0;
+        if (!(std::ifstream(folder.path() / "connected") >> port)) return false;
+        return std::ranges::any_of(tcp_sockets(), [port](const TcpSocket& socket) {
+            return socket.local_port == port && socket.state == TCP_STATE_LISTEN && socket.receive_queue == 0;
+        });
     });
     expect_ended_silently(outcome);
 }

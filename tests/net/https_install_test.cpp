@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "env_override.h"
 #include "event_record.h"
+#include "eventually.h"
+#include "fake_server.h"
 #include "fixtures_game.h"
 #include "game/install_game.h"
 #include "https_site.h"
@@ -29,11 +34,15 @@ protected:
         return options;
     }
 
-    void serve(const ConnectionLimits& limits = {}, std::size_t asset_objects = ASSET_OBJECTS) {
+    // The fixture is written under the site's root after `adjust` has had it.
+    void serve(const ConnectionLimits& limits = {}, std::size_t asset_objects = ASSET_OBJECTS,
+               const std::function<void(GameFixture&)>& adjust = {}) {
         auto started = HttpsSite::start(root.path(), limits);
         ASSERT_TRUE(started.has_value()) << started.error();
         site = std::move(*started);
-        build_game_fixture(site->base(), fixture_options(asset_objects)).write_to(root.path());
+        auto fixture = build_game_fixture(site->base(), fixture_options(asset_objects));
+        if (adjust) adjust(fixture);
+        fixture.write_to(root.path());
     }
 
     // The events of a cold install into a fresh folder; the install must succeed.
@@ -122,20 +131,45 @@ TEST_F(HttpsInstall, ServerEndingEachConnectionAfter100RequestsStillInstalls) {
     }
 }
 
-// A server that drops every connection idle for 5 ms: connections end at
-// random moments of the install, between one transfer and the next. (At 1 ms,
-// a client slowed by AddressSanitizer and a build beside it lost new
-// connections before their first request more often than the resend limit.)
+// A server that drops connections idle for 200 ms, and an install that leaves
+// all of them idle at a point the test chooses: the asset index comes from a
+// second server, which holds its answer until nginx has closed every
+// connection. The files after it must go on new connections, and the install
+// ends as it does on a server that never closes.
 TEST_F(HttpsInstall, ServerDroppingIdleConnectionsStillInstalls) {
-    serve(ConnectionLimits{.idle = "5ms"});
+    FakeServer index_host;
+    std::string asset_index;
+    serve(ConnectionLimits{.idle = "200ms"}, ASSET_OBJECTS, [&](GameFixture& fixture) {
+        asset_index = fixture.asset_index.dump();
+        fixture.version["assetIndex"]["url"] = index_host.base() + FIXTURE_ASSET_INDEX_PATH;
+    });
     ASSERT_TRUE(site);
+    std::atomic<bool> all_closed = false;
+    std::atomic<std::uintmax_t> log_at_release = 0;
+    index_host.http().Get(FIXTURE_ASSET_INDEX_PATH, [&](const httplib::Request&, httplib::Response& response) {
+        all_closed = eventually([&] { return site->open_connections() == 0; });
+        std::uintmax_t log_size = 0;
+        site->requests(0, &log_size);
+        log_at_release = log_size;
+        response.set_content(asset_index, "application/json");
+    });
+
     const auto expected = events_over_plain_http();
     std::uintmax_t from = 0;
     for (const auto& concurrency : {DEFAULT_CONCURRENCY, kept_to_http11()}) {
-        EXPECT_EQ(install(concurrency), expected) << (concurrency.http2 ? "HTTP/2" : "HTTP/1.1");
-        const auto requests = site->requests(from, &from);
-        EXPECT_GT(distinct_connections(requests), concurrency.http2 ? 1u : concurrency.in_flight)
-            << "connections were dropped and replaced";
+        const char* protocol = concurrency.http2 ? "HTTP/2" : "HTTP/1.1";
+        EXPECT_EQ(install(concurrency), expected) << protocol;
+        ASSERT_TRUE(all_closed) << protocol << ": nginx kept a connection open while the asset index was held";
+        const auto all = site->requests(from, &from);
+        const auto after = site->requests(log_at_release);
+        ASSERT_LT(after.size(), all.size()) << protocol;
+        ASSERT_GT(after.size(), ASSET_OBJECTS) << protocol;
+        std::set<long> before_release;
+        for (std::size_t i = 0; i < all.size() - after.size(); ++i) before_release.insert(all[i].connection);
+        for (const auto& request : after) {
+            EXPECT_FALSE(before_release.contains(request.connection))
+                << protocol << ": " << request.path << " went on a connection the server had closed";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "core/whole_file.h"
 #include "loopback_socket.h"
+#include "tcp_table.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +171,13 @@ std::vector<HttpsSite::Request> HttpsSite::requests(std::uintmax_t from, std::ui
         *end = fs::file_size(folder() / "access.log", error);
     }
     return found;
+}
+
+std::size_t HttpsSite::open_connections() const {
+    // The server's side of a connection has the site's port as its own.
+    return std::ranges::count_if(tcp_sockets(), [this](const TcpSocket& socket) {
+        return socket.local_port == port_ && socket.state == TCP_STATE_ESTABLISHED;
+    });
 }
 
 std::size_t distinct_connections(const std::vector<HttpsSite::Request>& requests) {

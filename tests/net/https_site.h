@@ -53,6 +53,8 @@ public:
     };
     // Every request logged from byte `from` of the log on; `end` gets the log's size.
     std::vector<Request> requests(std::uintmax_t from, std::uintmax_t* end = nullptr) const;
+    // Connections the server holds open on its TLS port, from the kernel's table.
+    std::size_t open_connections() const;
 
 private:
     HttpsSite() = default;
