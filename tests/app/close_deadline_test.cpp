@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -43,6 +46,12 @@ private:
     pid_t pid_;
 };
 
+// Where the child notes the moment its close began, as a steady-clock count
+// (CLOCK_MONOTONIC, the same in every process), for the parent to read.
+std::filesystem::path close_began_file(pid_t parent) {
+    return std::filesystem::temp_directory_path() / ("korvane-close-began-" + std::to_string(parent));
+}
+
 TEST(CloseDeadline, WorkerWaitingOnACredentialStoreThatNeverAnswersEndsTheProcessWithStatus0) {
     // The child runs this test again up to the statement, so nothing before it
     // may call the credential store (the keyring is already stopped then).
@@ -50,20 +59,27 @@ TEST(CloseDeadline, WorkerWaitingOnACredentialStoreThatNeverAnswersEndsTheProces
     const pid_t keyring = secret_service_pid();
     ASSERT_GT(keyring, 0);
     FrozenKeyring frozen(keyring);
+    const auto began_file = close_began_file(getpid());
+    std::filesystem::remove(began_file);
 
-    const auto began = steady_clock::now();
     EXPECT_EXIT(
         {
             {
                 WorkerThreads threads;
                 threads.start([](std::stop_token) { delete_credential("KorvaneClient", "microsoft-refresh-token"); });
+                std::ofstream(close_began_file(getppid())) << steady_clock::now().time_since_epoch().count();
             }
             std::fprintf(stderr, "the owner's end returned\n");
             std::exit(3);
         },
         testing::ExitedWithCode(0), "");
-    // The child starts this test program again before it gets to the close.
-    EXPECT_LT(steady_clock::now() - began, CLOSE_DEADLINE + std::chrono::seconds(1));
+    // Only the close is timed: the child's own start (a second process, the
+    // keyring lookup) comes before the moment it noted.
+    steady_clock::rep began = 0;
+    ASSERT_TRUE(std::ifstream(began_file) >> began) << "the child noted no start of its close";
+    std::filesystem::remove(began_file);
+    EXPECT_LT(steady_clock::now() - steady_clock::time_point(steady_clock::duration(began)),
+              CLOSE_DEADLINE + std::chrono::seconds(1));
 }
 
 }  // namespace

@@ -164,8 +164,10 @@ TEST_F(BrowserSignIn, OnlyACompleteRequestForTheRootDecides) {
                               "cat <&3 > page\n");
     serve_in_turn(server, "/token", {{200, R"({"access_token":"ms-access"})"}});
     serve_chain(server);
+    // The silent connection is dropped after request_read; the piecewise request
+    // must arrive whole within it even on a loaded machine.
     RedirectWaitLimits limits;
-    limits.request_read = 1s;
+    limits.request_read = 3s;
     auto session = sign_in(limits);
     ASSERT_TRUE(session) << session.error();
     ASSERT_TRUE(browser.wait_until_done());

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "event_record.h"
+#include "eventually.h"
 #include "fixtures_game.h"
 #include "fixtures_java.h"
 #include "game/game_worker.h"
@@ -57,7 +58,9 @@ TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocum
         (game_dir / "versions/26.1/26.1.jar").string() + ":" +
         (libraries / "net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar").string() + ":" +
         (libraries / "org/ow2/asm/asm/9.9/asm-9.9.jar").string();
-    Lines game_report = report();
+    // A game that took longer than the watch to start writes its report later.
+    Lines game_report;
+    EXPECT_TRUE(eventually([&] { return (game_report = report()).size() >= 3; }));
     ASSERT_GE(game_report.size(), 3u);
     EXPECT_EQ(game_report[0], "classpath=" + classpath);
     EXPECT_EQ(game_report[1], "library_path=" + natives.string());

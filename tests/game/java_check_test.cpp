@@ -108,7 +108,9 @@ TEST_F(CheckJava, RuntimeThatDoesNotAnswerInTimeIsEndedAndNotFound) {
                                      (dir.path() / (std::string(runtime.name) + ".answered")).string() + "'\n" +
                                      runtime.body)
                 .string();
-        auto result = check_java(java, channel.first, JavaProbeLimits{.time_limit = std::chrono::milliseconds(300), .stop = {}});
+        // The limit leaves a loaded machine ample time for the script's own
+        // steps before it goes silent (noting its pid, an answering first probe).
+        auto result = check_java(java, channel.first, JavaProbeLimits{.time_limit = std::chrono::seconds(3), .stop = {}});
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), "Java wurde nicht gefunden ('" + java +
                                       "'). Bitte JDK 25 installieren (z. B. von https://adoptium.net) und den Pfad "

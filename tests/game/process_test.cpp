@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "eventually.h"
 #include "live_process.h"
 #include "platform/process.h"
 #include "shell_script.h"
@@ -70,16 +71,14 @@ TEST(RunCaptured, ProgramPastItsTimeLimitIsEndedWithWhatItStarted) {
     const fs::path pids = dir.path() / "pids";
     auto output = run_captured("/bin/sh", {"-c", "sleep 60 & echo $! > '" + pids.string() + "'; echo $$ >> '" +
                                                      pids.string() + "'; wait"},
-                               std::chrono::milliseconds(300));
+                               std::chrono::seconds(3));  // ample for sh to start the sleep and note both pids
     ASSERT_FALSE(output);
     EXPECT_EQ(output.error().reason, CaptureFailure::Reason::TimeLimit);
     std::ifstream started(pids);
     int count = 0;
     for (int pid; started >> pid; ++count) {
         // The background sleep is reaped by whoever adopted it, which may take a moment.
-        for (int tries = 0; tries < 100 && process_alive(pid); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_FALSE(process_alive(pid)) << pid;
+        EXPECT_TRUE(eventually([pid] { return !process_alive(pid); })) << pid;
     }
     EXPECT_EQ(count, 2);
 }

@@ -59,7 +59,9 @@ protected:
 // flowing completes however long it takes, one that stops fails on the stall limit.
 TEST_F(FileFetcherTest, FileBodiesRunOnConnectAndStallLimitsInsteadOfTheTotal) {
     serve_trickle(server, "/slow", 10, milliseconds(250));  // 2.5 s
-    auto stopped = HeldAnswer::make();
+    // Held far longer than the stall limit needs, so the body never resumes first.
+    constexpr seconds STOPPED_FOR{120};
+    auto stopped = HeldAnswer::make(STOPPED_FOR);
     serve_trickle(server, "/stopped", 10, milliseconds(0), stopped, 1);
     HttpClient client = client_with(seconds(1), FileLimits{seconds(5), 50, seconds(2)});
 
@@ -80,9 +82,8 @@ TEST_F(FileFetcherTest, FileBodiesRunOnConnectAndStallLimitsInsteadOfTheTotal) {
     EXPECT_EQ(stalled.failure->rfind("Operation too slow. Less than 50 bytes/sec transferred the last 2 seconds", 0),
               0u)
         << *stalled.failure;
-    // libcurl judges the speed over its last 5 s, so the stop shows after 3 s
-    // and fails 2 s later, well before the server lets go.
-    EXPECT_LT(took, seconds(9)) << "the server held the body for 10 s";
+    // The stall limit ended it, not the server letting go (a hang-guard).
+    EXPECT_LT(took, STOPPED_FOR);
     EXPECT_FALSE(fs::exists(dir.path() / "stopped"));
 }
 

@@ -6,16 +6,20 @@
 
 // An answer that a fake service holds back while the test looks: the handler
 // calls wait(), which notes that the request came and returns on release()
-// (at most 10 s later, so a failed test cannot leave the server waiting).
+// (at most `bound` later, 10 s unless the test says, so a failed test cannot
+// leave the server waiting).
 // Shared with the handler, which may still run after the test has looked.
 class HeldAnswer {
 public:
-    static std::shared_ptr<HeldAnswer> make() { return std::make_shared<HeldAnswer>(); }
+    static std::shared_ptr<HeldAnswer> make(std::chrono::seconds bound = std::chrono::seconds(10)) {
+        return std::make_shared<HeldAnswer>(bound);
+    }
+    explicit HeldAnswer(std::chrono::seconds bound) : bound_(bound) {}
     ~HeldAnswer() { release(); }
 
     void wait() {
         asked_ = true;
-        released_.wait_for(std::chrono::seconds(10));
+        released_.wait_for(bound_);
     }
     bool asked() const { return asked_; }
     void release() {
@@ -23,6 +27,7 @@ public:
     }
 
 private:
+    std::chrono::seconds bound_;
     std::promise<void> release_;
     std::shared_future<void> released_ = release_.get_future().share();
     std::atomic<bool> asked_{false};
