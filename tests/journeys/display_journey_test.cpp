@@ -110,7 +110,7 @@ TEST_F(Journey, AtScaleOneAndAHalfEveryClickLands) {
     program.wait_for([](const json& s) { return s.value("show_settings", false); });
     // A quarter along the slider from 2 to 16 GB.
     ASSERT_TRUE(program.click("RAM", 0.25f));
-    program.wait_for([&](const json&) { return std::filesystem::exists(settings_file()); }, std::chrono::seconds(10));
+    program.wait_for([&](const json&) { return std::filesystem::exists(settings_file()); });
     program.screenshot("settings-changed");
     const unsigned ram = json::parse(read_text(settings_file()))["ram_gb"].get<unsigned>();
     EXPECT_GE(ram, 4u);

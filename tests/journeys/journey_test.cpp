@@ -146,8 +146,7 @@ TEST_F(Journey, SettingsChangesAreSavedAtOnceAndReachTheNextGame) {
     program.wait_for([](const json& s) { return s.value("show_settings", false); });
     ASSERT_TRUE(program.click("RAM", 0.9f));
     ASSERT_TRUE(program.click("Spiel im Vollbild starten"));
-    program.wait_for([&](const json&) { return read_text(settings_file()).find("\"fullscreen\": true") != std::string::npos; },
-                     std::chrono::seconds(10));
+    program.wait_for([&](const json&) { return read_text(settings_file()).find("\"fullscreen\": true") != std::string::npos; });
     program.screenshot("settings-changed");
     const auto saved = json::parse(read_text(settings_file()));
     EXPECT_TRUE(saved["fullscreen"].get<bool>());

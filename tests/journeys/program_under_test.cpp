@@ -77,7 +77,7 @@ bool ProgramUnderTest::click(const std::string& label, float x_fraction) {
         for (const auto& widget : s.value("widgets", nlohmann::json::array()))
             if (widget["label"] == label && !widget["disabled"].get<bool>()) return true;
         return false;
-    }, std::chrono::seconds(10));
+    });
     for (const auto& widget : current.value("widgets", nlohmann::json::array())) {
         if (widget["label"] != label || widget["disabled"].get<bool>()) continue;
         const int x = static_cast<int>(widget["x"].get<float>() + widget["w"].get<float>() * x_fraction);
