@@ -12,6 +12,7 @@
 
 #include "core/version.h"
 #include "ui/fonts.h"
+#include "ui/key_presses.h"
 #include "ui/keyboard_navigation.h"
 #include "ui/palette.h"
 #include "ui/scale.h"
@@ -64,11 +65,13 @@ struct NativeWindow::RedrawGate {
 };
 
 // What the GLFW callbacks tell the frame loop: whether the scale may have
-// changed, and the window's last size in points, kept across a change.
+// changed, and the window's last size in points, kept across a change; and the
+// keys pressed since the last frame.
 struct NativeWindow::ScaleWatch {
     bool check = false;
     float width = INITIAL_WIDTH;
     float height = INITIAL_HEIGHT;
+    KeyPresses keys;
 #ifdef KORVANE_TEST_HOOKS
     std::optional<float> raised;
 #endif
@@ -89,6 +92,11 @@ NativeWindow::NativeWindow(GLFWwindow* window)
     glfwSetWindowUserPointer(window_, scale_watch_.get());
     glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) { ScaleWatch::on_change(w); });
     glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) { ScaleWatch::on_change(w); });
+    // In place of ImGui's own, which it passes the event to first.
+    glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+        ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
+        static_cast<ScaleWatch*>(glfwGetWindowUserPointer(w))->keys.on_key(key, action);
+    });
 }
 
 std::expected<NativeWindow, std::string> open_native_window() {
@@ -168,6 +176,7 @@ void NativeWindow::begin_frame() const {
     apply_scale_change();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    if (scale_watch_->keys.apply(window_)) glfwPostEmptyEvent();
     const KeyboardFrame keyboard = before_new_frame();
     ImGui::NewFrame();
     after_new_frame(keyboard);
@@ -237,5 +246,15 @@ NativeWindow::Pixels NativeWindow::read_pixels() const {
 void NativeWindow::raise_scale_change(float scale) const {
     scale_watch_->raised = scale;
     scale_watch_->check = true;
+}
+
+void NativeWindow::wait_until_shown() const {
+    glFinish();
+    // On X11 the swap may leave the frame's image in the connection's buffer;
+    // the size query is a round trip on that connection, answered after the
+    // server has drawn the image.
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window_, &width, &height);
 }
 #endif

@@ -56,6 +56,9 @@ public:
     // From now on the window's scale reads as `scale`, handled as a change
     // GLFW reported, from the next frame on.
     void raise_scale_change(float scale) const;
+    // Returns once the presented frame is on the screen, so what a test reads
+    // after this is what a screenshot shows.
+    void wait_until_shown() const;
 #endif
 
 private:

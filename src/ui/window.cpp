@@ -18,11 +18,11 @@ constexpr int SETTLE_FRAMES = 2;
 
 void run_frames(const NativeWindow& window, LauncherApp& app) {
 #ifdef KORVANE_TEST_HOOKS
-    const auto probe_file = test_probe_file();
+    TestProbe probe;
 #endif
     std::optional<std::chrono::milliseconds> wait_limit;
     int settle_frames = SETTLE_FRAMES;
-    while (!window.should_close()) {
+    for (;;) {
         if (settle_frames > 0) {
             --settle_frames;
             window.wait(std::chrono::milliseconds(0));
@@ -30,14 +30,20 @@ void run_frames(const NativeWindow& window, LauncherApp& app) {
             window.wait(wait_limit);
             settle_frames = SETTLE_FRAMES;
         }
+        // The close came with these events: no frame after it.
+        if (window.should_close()) break;
         window.begin_frame();
         wait_limit = update_frame(app);
-#ifdef KORVANE_TEST_HOOKS
-        write_test_probe(app, probe_file);
-#endif
         window.render();
         window.present();
+#ifdef KORVANE_TEST_HOOKS
+        window.wait_until_shown();
+        probe.write_frame(app);
+#endif
     }
+#ifdef KORVANE_TEST_HOOKS
+    probe.write_closed();
+#endif
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "stop_run.h"
 
 // Closing the real window in the middle of a run: the program exits with
-// status 0 within the limit, and what it leaves behind lets the next start
-// complete.
+// status 0 within the limit after its window saw the close, and what it
+// leaves behind lets the next start complete.
 
 namespace {
 

@@ -110,7 +110,7 @@ TEST_F(Journey, AtScaleOneAndAHalfEveryClickLands) {
     program.wait_for([](const json& s) { return s.value("show_settings", false); });
     // A quarter along the slider from 2 to 16 GB.
     ASSERT_TRUE(program.click("RAM", 0.25f));
-    program.wait_for([&](const json&) { return std::filesystem::exists(settings_file()); }, std::chrono::seconds(10));
+    program.wait_for([&](const json&) { return std::filesystem::exists(settings_file()); });
     program.screenshot("settings-changed");
     const unsigned ram = json::parse(read_text(settings_file()))["ram_gb"].get<unsigned>();
     EXPECT_GE(ram, 4u);
@@ -124,20 +124,30 @@ TEST_F(Journey, AtScaleOneAndAHalfEveryClickLands) {
     EXPECT_EQ(program.close(), 0);
 }
 
-// Real key presses through the X server into the focused window, held for a
-// moment as a finger does: ImGui 1.86 reads whether a key is down when a
-// frame starts, so a press and release within one frame would go unseen
-// (on a loaded machine a frame can take more than a tenth of a second).
+// Real key presses through the X server into the focused window. Each key
+// goes down and up while the program stands still, so the program takes both
+// in one frame: a press as short as that still counts, and never lasts long
+// enough for ImGui to repeat it.
 class KeyboardJourney : public Journey {
 protected:
-    void press(const std::string& key) {
-        ASSERT_EQ(std::system(("xdotool keydown " + key + " sleep 0.3 keyup " + key + " sleep 0.2").c_str()), 0);
+    // Returns once the program has drawn the frame after the one that took
+    // the press, where the press's effect shows.
+    void press(ProgramUnderTest& program, const std::string& key) {
+        int status = -1;
+        const int before = program.while_stopped(
+            [&] { status = std::system(("xdotool keydown " + key + " keyup " + key).c_str()); });
+        ASSERT_EQ(status, 0);
+        const json after = program.wait_for([&](const json& s) {
+            return s.value("key_frame", 0) > before && s.value("frame", 0) > s.value("key_frame", 0);
+        });
+        ASSERT_GT(after.value("key_frame", 0), before) << "the program never took the " << key << " key";
     }
     // Presses Tab until the widget shows the keyboard focus; false after a round.
     bool tab_to(ProgramUnderTest& program, const std::string& label) {
         for (int presses = 0; presses < 30; ++presses) {
             if (program.state().value("focused", "") == label) return true;
-            press("Tab");
+            press(program, "Tab");
+            if (HasFatalFailure()) return false;
         }
         return program.state().value("focused", "") == label;
     }
@@ -150,23 +160,26 @@ TEST_F(KeyboardJourney, SignsInAndSavesASettingWithoutTheMouse) {
 
     ASSERT_TRUE(tab_to(program, SIGN_IN));
     program.screenshot("sign-in-focused");
-    press("Return");
+    press(program, "Return");
     const json state = program.wait_for(signed_in);
     ASSERT_EQ(state.value("status", ""), "Angemeldet als Steve");
 
     ASSERT_TRUE(tab_to(program, SETTINGS_TAB));
-    press("space");
+    press(program, "space");
     ASSERT_TRUE(program.wait_for([](const json& s) { return s.value("show_settings", false); }).value("show_settings", false));
     ASSERT_TRUE(tab_to(program, "Spiel im Vollbild starten"));
-    press("space");
-    program.wait_for([&](const json&) { return read_text(settings_file()).find("\"fullscreen\": true") != std::string::npos; },
-                     std::chrono::seconds(10));
+    press(program, "space");
+    program.wait_for([&](const json&) { return read_text(settings_file()).find("\"fullscreen\": true") != std::string::npos; });
     EXPECT_TRUE(json::parse(read_text(settings_file()))["fullscreen"].get<bool>());
+    // Shift+Tab goes back, with Shift too pressed and released within one frame.
+    press(program, "Tab");
+    ASSERT_NE(program.state().value("focused", ""), "Spiel im Vollbild starten");
+    press(program, "shift+Tab");
+    EXPECT_EQ(program.state().value("focused", ""), "Spiel im Vollbild starten");
     ASSERT_TRUE(tab_to(program, "💾  Speichern"));
     program.screenshot("save-focused");
-    press("Return");
-    EXPECT_EQ(program.wait_for_status("Einstellungen gespeichert.", std::chrono::seconds(10)).value("status", ""),
-              "Einstellungen gespeichert.");
+    press(program, "Return");
+    EXPECT_EQ(program.wait_for_status("Einstellungen gespeichert.").value("status", ""), "Einstellungen gespeichert.");
     EXPECT_EQ(program.close(), 0);
 }
 

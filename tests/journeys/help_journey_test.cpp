@@ -63,10 +63,7 @@ TEST_F(Journey, EarlyCrashWithOutOfMemoryShowsItsHintAndTheLogIsCopied) {
 
     ASSERT_TRUE(program.click("Log kopieren"));
     std::string copied;
-    for (int i = 0; i < 50 && copied.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        copied = clipboard_text();
-    }
+    program.wait_for([&](const json&) { return !(copied = clipboard_text()).empty(); });
     std::string expected;
     for (const auto& line : log) expected += line + "\n";
     EXPECT_EQ(copied, expected);
@@ -79,9 +76,8 @@ TEST_F(Journey, InstallationCheckRepairsACutAsset) {
     ASSERT_TRUE(program.click("  ⚙ Einstellungen  "));
     program.wait_for([](const json& s) { return s.value("show_settings", false); });
     // On an empty game folder the check fetches every file.
-    ASSERT_TRUE(program.click("Installation prüfen"));
-    auto state = program.wait_for([](const json& s) { return idle(s) && s.value("status", "").starts_with("Installation geprüft"); });
-    ASSERT_EQ(state.value("status", ""), "Installation geprüft: 12 von 12 Dateien neu geladen und repariert.");
+    run_from(program, "Installation prüfen", "checked");
+    ASSERT_EQ(last_state.value("status", ""), "Installation geprüft: 12 von 12 Dateien neu geladen und repariert.");
 
     std::filesystem::path asset;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(game_dir() / "assets" / "objects"))
@@ -90,13 +86,8 @@ TEST_F(Journey, InstallationCheckRepairsACutAsset) {
     const std::string whole = read_text(asset);
     std::filesystem::resize_file(asset, whole.size() / 2);
 
-    ASSERT_TRUE(program.click("Installation prüfen"));
-    program.wait_for([](const json& s) { return s.value("busy", false); }, std::chrono::seconds(5));
-    program.screenshot("checking");
-    state = program.wait_for([](const json& s) { return idle(s) && s.value("status", "").starts_with("Installation geprüft"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    program.screenshot("repaired");
-    EXPECT_EQ(state.value("status", ""), "Installation geprüft: 1 von 12 Dateien neu geladen und repariert.");
+    run_from(program, "Installation prüfen", "repaired");
+    EXPECT_EQ(last_state.value("status", ""), "Installation geprüft: 1 von 12 Dateien neu geladen und repariert.");
     EXPECT_EQ(read_text(asset), whole);
     EXPECT_EQ(program.close(), 0);
 }

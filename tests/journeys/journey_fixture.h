@@ -80,15 +80,23 @@ protected:
         program.screenshot("signed-in");
     }
 
-    void play(ProgramUnderTest& program, const std::string& step) {
-        ASSERT_TRUE(program.click(PLAY));
-        program.wait_for([](const nlohmann::json& s) { return s.value("busy", false); }, std::chrono::seconds(5));
+    // Clicks the button and waits for the run it starts to end; the state it
+    // ended with goes to last_state. Screenshots STEP-busy once the run has
+    // begun and STEP at its end.
+    void run_from(ProgramUnderTest& program, const std::string& button, const std::string& step) {
+        const nlohmann::json before = program.state();
+        const int started = before.value("runs_started", 0);
+        const int finished = before.value("runs_finished", 0);
+        ASSERT_TRUE(program.click(button));
+        program.wait_for([&](const nlohmann::json& s) { return s.value("runs_started", 0) > started; });
         program.screenshot(step + "-busy");
-        auto state = program.wait_for([](const nlohmann::json& s) { return !s.value("busy", true); }, std::chrono::seconds(90));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the last frames reach the screen
+        last_state = program.wait_for([&](const nlohmann::json& s) { return s.value("runs_finished", 0) > finished; },
+                                      std::chrono::seconds(90));
+        ASSERT_EQ(last_state.value("runs_finished", 0), finished + 1) << "the run did not end";
         program.screenshot(step);
-        last_state = state;
     }
+
+    void play(ProgramUnderTest& program, const std::string& step) { run_from(program, PLAY, step); }
 
     TempDir sandbox;
     JourneyWorld world;

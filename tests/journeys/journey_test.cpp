@@ -50,6 +50,9 @@ TEST_F(Journey, SecondStartSignsInFromTheKeyringAndFetchesOnlyTheDocuments) {
     state = program.wait_for(signed_in);
     ASSERT_EQ(state.value("status", ""), "Angemeldet als Steve");
 
+    // The update check of each start has been answered, so none comes later.
+    program.wait_for([&](const json&) { return world.update_checks_answered() == 2; });
+    ASSERT_EQ(world.update_checks_answered(), 2u);
     world.clear_requests();
     play(program, "game-started-again");
     EXPECT_EQ(last_state.value("status", ""), GAME_RUNNING);
@@ -63,13 +66,14 @@ TEST_F(Journey, SecondStartSignsInFromTheKeyringAndFetchesOnlyTheDocuments) {
 TEST_F(Journey, BrowserSignInShowsTheSuccessPageInChromium) {
     setenv("KORVANE_MS_MODE", "aad", 1);
     const auto dom = steps / "browser-page.html";
+    const auto dumped = steps / "browser-done";
     const auto profile = sandbox.path() / "chromium-profile";
     setenv("BROWSER",
            write_shell_script(sandbox.path() / "bin", "chromium-browser",
-                              "exec chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+                              "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
                               " --disable-background-networking --disable-component-update --disable-sync"
                               " --user-data-dir='" + profile.string() + "' --dump-dom \"$1\" > '" + dom.string() +
-                                  "' 2>'" + (steps / "chromium.log").string() + "'")
+                                  "' 2>'" + (steps / "chromium.log").string() + "'\ntouch '" + dumped.string() + "'")
                .c_str(),
            1);
     ProgramUnderTest program(steps);
@@ -79,8 +83,8 @@ TEST_F(Journey, BrowserSignInShowsTheSuccessPageInChromium) {
     program.screenshot("signed-in");
     EXPECT_EQ(state.value("status", ""), "Angemeldet als Steve");
     // Chromium may still be writing the page when the sign-in completes.
-    for (int i = 0; i < 100 && read_text(dom).find("</html>") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    program.wait_for([&](const json&) { return std::filesystem::exists(dumped); });
+    ASSERT_TRUE(std::filesystem::exists(dumped)) << "Chromium has not ended";
     const std::string page = read_text(dom);
     EXPECT_NE(page.find("Erfolgreich angemeldet ✅"), std::string::npos) << page;
     EXPECT_NE(page.find("Du kannst dieses Fenster schließen und zum KorvaneClient-Launcher zurückkehren."),
@@ -142,8 +146,7 @@ TEST_F(Journey, SettingsChangesAreSavedAtOnceAndReachTheNextGame) {
     program.wait_for([](const json& s) { return s.value("show_settings", false); });
     ASSERT_TRUE(program.click("RAM", 0.9f));
     ASSERT_TRUE(program.click("Spiel im Vollbild starten"));
-    program.wait_for([&](const json&) { return read_text(settings_file()).find("\"fullscreen\": true") != std::string::npos; },
-                     std::chrono::seconds(10));
+    program.wait_for([&](const json&) { return read_text(settings_file()).find("\"fullscreen\": true") != std::string::npos; });
     program.screenshot("settings-changed");
     const auto saved = json::parse(read_text(settings_file()));
     EXPECT_TRUE(saved["fullscreen"].get<bool>());

@@ -46,6 +46,8 @@ void JourneyWorld::serve_game() {
     services_.serve(UPDATE_FEED, json{{"launcher", {{"version", "0.3.0"}}}}.dump());
 }
 
+std::size_t JourneyWorld::update_checks_answered() const { return services_.answered().count(UPDATE_FEED); }
+
 void JourneyWorld::stall_client_jar() {
     const std::string stalled = "/data/stalled-client.jar";
     json version = fixture_.version;

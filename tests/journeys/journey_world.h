@@ -33,6 +33,9 @@ public:
     void stall_client_jar();
     void release_client_jar();
 
+    // How often the update feed has been answered.
+    std::size_t update_checks_answered() const;
+
     // Decoded paths requested since the last clear.
     std::vector<std::string> requested_paths() const { return services_.requested_paths(); }
     void clear_requests() { services_.server().clear_requests(); }

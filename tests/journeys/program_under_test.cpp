@@ -1,5 +1,6 @@
 #include "program_under_test.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +23,21 @@ ProgramUnderTest::ProgramUnderTest(const std::filesystem::path& folder)
     wait_for([](const nlohmann::json& state) { return !state.empty(); });
     window_id_ = command_output("xdotool search --name '^KorvaneClient$' | head -n 1");
     if (window_id_.empty()) throw std::runtime_error("the program opened no window");
+    pid_ = std::atoi(command_output("xdotool getwindowpid " + window_id_).c_str());
 }
+
+namespace {
+
+// The process state letter of /proc/PID/stat ('T' once stopped).
+char process_state(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : '?';
+}
+
+}  // namespace
 
 ProgramUnderTest::~ProgramUnderTest() {
     if (child_ && !close()) {
@@ -62,7 +77,7 @@ bool ProgramUnderTest::click(const std::string& label, float x_fraction) {
         for (const auto& widget : s.value("widgets", nlohmann::json::array()))
             if (widget["label"] == label && !widget["disabled"].get<bool>()) return true;
         return false;
-    }, std::chrono::seconds(10));
+    });
     for (const auto& widget : current.value("widgets", nlohmann::json::array())) {
         if (widget["label"] != label || widget["disabled"].get<bool>()) continue;
         const int x = static_cast<int>(widget["x"].get<float>() + widget["w"].get<float>() * x_fraction);
@@ -80,21 +95,48 @@ void ProgramUnderTest::screenshot(const std::string& name) const {
     std::system(command.c_str());
 }
 
+int ProgramUnderTest::while_stopped(const std::function<void()>& action) {
+    if (pid_ <= 0) throw std::runtime_error("the program's window names no process");
+    kill(pid_, SIGSTOP);
+    for (int tries = 0; tries < 10000 && process_state(pid_) != 'T'; ++tries) std::this_thread::sleep_for(1ms);
+    if (process_state(pid_) != 'T') {
+        kill(pid_, SIGCONT);
+        throw std::runtime_error("the program did not stop");
+    }
+    // The probe does not change while the program stands still.
+    const int frame = state().value("frame", 0);
+    action();
+    kill(pid_, SIGCONT);
+    return frame;
+}
+
 std::optional<int> ProgramUnderTest::close(std::chrono::milliseconds limit) {
     if (!child_) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::system((std::string(KORVANE_CLOSE_WINDOW) + " KorvaneClient").c_str());
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto code = child_->exit_code();
-        if (code && *code) {
-            std::printf("program exited %lld ms after the close request\n",
-                        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   std::chrono::steady_clock::now() - (deadline - limit))
-                                                   .count()));
-            child_.reset();
-            return **code;
-        }
-        std::this_thread::sleep_for(50ms);
+    // Only a guard against a hang: the limit is measured from the program's own
+    // record of the close.
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    std::optional<int> status;
+    while (!status && std::chrono::steady_clock::now() < give_up) {
+        if (auto code = child_->exit_code(); code && *code)
+            status = **code;
+        else
+            std::this_thread::sleep_for(5ms);
     }
-    return std::nullopt;
+    const auto ended = std::chrono::steady_clock::now();
+    if (!status) {
+        std::printf("program still running 30 s after the close request\n");
+        return std::nullopt;
+    }
+    child_.reset();
+    const auto closed_at = state().value("closed_at_ns", std::int64_t{-1});
+    if (closed_at < 0) {
+        std::printf("program ended with status %d, without its window seeing a close\n", *status);
+        return status;
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended.time_since_epoch() -
+                                                                            std::chrono::nanoseconds(closed_at));
+    std::printf("program ended %lld ms after its window saw the close\n", static_cast<long long>(took.count()));
+    if (took > limit) return std::nullopt;
+    return status;
 }

@@ -34,9 +34,15 @@ public:
     bool click(const std::string& label, float x_fraction = 0.5f);
     // Saves a screenshot of the window as NAME.png in the folder.
     void screenshot(const std::string& name) const;
-    // Asks the window to close, as its close button would, and returns the
-    // program's exit status: nothing when it has not ended within the limit.
-    std::optional<int> close(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Stops the program, runs the action and lets the program go on, so input
+    // the action sends reaches the program all at once, within one frame.
+    // Returns the number of the last frame the program had drawn before.
+    int while_stopped(const std::function<void()>& action);
+    // Asks the window to close, as its close button would, and waits for the
+    // program to end (at most 30 s). Returns its exit status: nothing when it
+    // did not end, or ended later than the limit after its window saw the
+    // close (the probe's time, against when the process was seen gone).
+    std::optional<int> close(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 private:
     std::filesystem::path folder_;
@@ -44,4 +50,5 @@ private:
     std::optional<OutputFile> log_;
     std::optional<ChildProcess> child_;
     std::string window_id_;
+    int pid_ = 0;
 };

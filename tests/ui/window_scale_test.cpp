@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "app/launcher_app.h"
@@ -110,8 +111,12 @@ TEST_F(WindowTest, BusyBandIsDrawnAtTheStrengthMeant) {
     app->progress = 0.37f;
     const Rgb band = over({14, 56, 49}, 64, rgb_of(palette::selection_background));
     int band_pixels = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (band_pixels < 100 && std::chrono::steady_clock::now() < deadline) band_pixels = pixels_near(frame(), band, 2);
+    // ImGui's clock is GLFW's: stepped by hand through one sweep, so the band
+    // takes the same places on any machine.
+    for (int step = 1; step <= 28 && band_pixels < 100; ++step) {
+        glfwSetTime(step * 0.05);
+        band_pixels = pixels_near(frame(), band, 2);
+    }
     EXPECT_GE(band_pixels, 100);
     app->busy = false;
 }

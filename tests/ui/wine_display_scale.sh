@@ -54,8 +54,19 @@ measure() {
     sleep 0.2
   done
   [ $drawn = 1 ] || { echo "wine at $dpi dpi: the window never drew" >&2; kill $pid; return 1; }
-  sleep 1
-  import -window "$window" "$shot"
+  # Read once two screenshots in a row are the same: the window has settled.
+  local previous="$shot.previous.png" settled=0
+  for _ in $(seq 150); do
+    cp "$shot" "$previous"
+    sleep 0.2
+    import -window "$window" "$shot"
+    if compare -metric AE "$previous" "$shot" null: 2>/dev/null; then
+      settled=1
+      break
+    fi
+  done
+  rm -f "$previous"
+  [ $settled = 1 ] || { echo "wine at $dpi dpi: the window kept changing" >&2; kill $pid; return 1; }
   local size scale top bottom text
   size=$(xwininfo -id "$window" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w "x" h}')
   scale=$(awk -v d="$dpi" 'BEGIN { print d / 96 }')
