@@ -224,6 +224,13 @@ void NativeWindow::render() const {
 
 void NativeWindow::present() const { glfwSwapBuffers(window_); }
 
+bool NativeWindow::release_unseen() const {
+    const ImGuiIO& io = ImGui::GetIO();
+    for (int button = 0; button <= GLFW_MOUSE_BUTTON_LAST && button < IM_ARRAYSIZE(io.MouseDown); ++button)
+        if (io.MouseDown[button] && glfwGetMouseButton(window_, button) == GLFW_RELEASE) return true;
+    return false;
+}
+
 void NativeWindow::hide() const { glfwHideWindow(window_); }
 
 RedrawHandle NativeWindow::redraw_handle() const {

@@ -42,6 +42,9 @@ public:
     // Draws ImGui's frame into the back buffer; present() shows it.
     void render() const;
     void present() const;
+    // A mouse button that ImGui's last frame saw down and GLFW has since seen
+    // released: the next frame must come without waiting for another event.
+    bool release_unseen() const;
     // Takes the window off the screen while the program finishes its end.
     void hide() const;
 

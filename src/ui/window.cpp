@@ -1,5 +1,6 @@
 #include "ui/window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -37,6 +38,9 @@ void run_frames(const NativeWindow& window, LauncherApp& app) {
 #endif
         window.render();
         window.present();
+        // A press and its release taken in one poll: ImGui saw the button
+        // down and sees the release, and so the click, only in another frame.
+        if (window.release_unseen()) settle_frames = std::max(settle_frames, 1);
     }
 }
 

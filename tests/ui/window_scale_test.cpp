@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,22 @@ TEST_F(WindowTest, ScaleChangeFitsTheWindowToTheWorkArea) {
     EXPECT_EQ(pixels.width, 980);
     EXPECT_EQ(pixels.height, 680);
     EXPECT_EQ(minimum(), "860 by 600");
+}
+
+// A press and its release that reach the window together are taken in one
+// poll: ImGui sees the button down in that frame and the release, which makes
+// the click, only in the next, so the window must not wait for an event first.
+TEST_F(WindowTest, PressAndReleaseInOnePollAskForAnotherFrame) {
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FALSE(window->release_unseen());
+    const std::string id = command_output("xdotool search --name '^KorvaneClient$' | head -n 1");
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + id + " 20 400 mousedown 1 mouseup 1").c_str()), 0);
+    frame();
+    EXPECT_TRUE(ImGui::GetIO().MouseDown[0]);
+    EXPECT_TRUE(window->release_unseen());
+    frame();
+    EXPECT_FALSE(ImGui::GetIO().MouseDown[0]);
+    EXPECT_FALSE(window->release_unseen());
 }
 
 // The avatar's two halves, given premultiplied at alpha 230, come out as the
