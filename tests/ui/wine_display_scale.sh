@@ -27,13 +27,16 @@ end_session() {
   stop_xvfb
 }
 trap end_session EXIT
-# start_session SCREEN: an Xvfb of that size and a Wine session on it (Wine's
-# desktop keeps the display it started with).
+# start_session SCREEN [X Y WIDTH HEIGHT]: an Xvfb of that size, with that
+# work area if given, and a Wine session on it (Wine's desktop keeps the
+# display and the work area it started with).
 start_session() {
   export KORVANE_XVFB_SCREEN=$1
+  shift
   "$wineserver" -k 2>/dev/null || true
   run_with_limit 60 "Wine's processes to end" "$wineserver" -w || true
   start_xvfb
+  if [ $# = 4 ]; then "$build/x11-work-area" "$@"; fi
   "$wineserver" -p
   run_with_limit 180 wineboot sh -c '"$0" wineboot --init >/dev/null 2>&1' "$wine"
 }
@@ -103,8 +106,7 @@ awk -v a="$text_96" -v b="$text_144" 'BEGIN { exit !(b >= a * 1.5 - 2 && b <= a 
   || { echo "wine: the headline is $text_144 px high at 144 dpi, not 1.5 x $text_96" >&2; status=1; }
 end_session
 
-start_session 1366x768x24
-"$build/x11-work-area" 0 0 1366 720
+start_session 1366x768x24 0 0 1366 720
 shot="$build/korvaneclient-wine-1366x768-120-dpi.png"
 open_window 120 "$shot"
 read -r x_left x_top x_width x_height < <(xwininfo -id "$window" \
