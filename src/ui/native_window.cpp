@@ -18,6 +18,7 @@
 #include "ui/scale.h"
 #include "ui/theme.h"
 #include "ui/window_icon.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -64,13 +65,18 @@ struct NativeWindow::RedrawGate {
     }
 };
 
-// What the GLFW callbacks tell the frame loop: whether the scale may have
-// changed, and the window's last size in points, kept across a change; and the
-// keys pressed since the last frame.
-struct NativeWindow::ScaleWatch {
+// What the GLFW callbacks tell the frame loop: whether the scale or the
+// window's monitor may have changed, and the window's size in points as the
+// player last chose it, kept across a change; and the keys pressed since the
+// last frame.
+struct NativeWindow::DisplayWatch {
     bool check = false;
     float width = INITIAL_WIDTH;
     float height = INITIAL_HEIGHT;
+    GLFWmonitor* monitor = nullptr;
+    // The size the window was last given to fit its monitor: a resize to it
+    // is not the player's choice.
+    ScreenSize fitted;
     KeyPresses keys;
 #ifdef KORVANE_TEST_HOOKS
     std::optional<float> raised;
@@ -82,20 +88,27 @@ struct NativeWindow::ScaleWatch {
 #endif
         return content_scale(window);
     }
+    // The kept size at `scale`, fitted to the window's monitor.
+    void fit(GLFWwindow* window, float scale) {
+        monitor = monitor_of(window);
+        fitted = place_on_monitor(window, {screen_size(width, scale), screen_size(height, scale)},
+                                  {screen_size(MIN_WIDTH, scale), screen_size(MIN_HEIGHT, scale)});
+    }
     static void on_change(GLFWwindow* window) {
-        static_cast<ScaleWatch*>(glfwGetWindowUserPointer(window))->check = true;
+        static_cast<DisplayWatch*>(glfwGetWindowUserPointer(window))->check = true;
     }
 };
 
-NativeWindow::NativeWindow(GLFWwindow* window)
-    : window_(window), redraw_gate_(std::make_shared<RedrawGate>()), scale_watch_(std::make_unique<ScaleWatch>()) {
-    glfwSetWindowUserPointer(window_, scale_watch_.get());
-    glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) { ScaleWatch::on_change(w); });
-    glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) { ScaleWatch::on_change(w); });
+NativeWindow::NativeWindow(GLFWwindow* window, std::unique_ptr<DisplayWatch> display_watch)
+    : window_(window), redraw_gate_(std::make_shared<RedrawGate>()), display_watch_(std::move(display_watch)) {
+    glfwSetWindowUserPointer(window_, display_watch_.get());
+    glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) { DisplayWatch::on_change(w); });
+    glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) { DisplayWatch::on_change(w); });
+    glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int, int) { DisplayWatch::on_change(w); });
     // In place of ImGui's own, which it passes the event to first.
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
         ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
-        static_cast<ScaleWatch*>(glfwGetWindowUserPointer(w))->keys.on_key(key, action);
+        static_cast<DisplayWatch*>(glfwGetWindowUserPointer(w))->keys.on_key(key, action);
     });
 }
 
@@ -111,7 +124,7 @@ std::expected<NativeWindow, std::string> open_native_window() {
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, window_class.c_str());
     // On Windows GLFW then sizes the window for its monitor's scale and
     // follows a move to a monitor of another scale; X11 needs the size set.
-    // Hidden until its size in pixels is set.
+    // Hidden until its size in pixels is set and fitted to the monitor.
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     const std::string title(WINDOW_TITLE);
@@ -125,9 +138,8 @@ std::expected<NativeWindow, std::string> open_native_window() {
     set_window_icon(window);
     const float scale = content_scale(window);
     set_display_scale(scale);
-    glfwSetWindowSize(window, screen_size(INITIAL_WIDTH, scale), screen_size(INITIAL_HEIGHT, scale));
-    glfwSetWindowSizeLimits(window, screen_size(MIN_WIDTH, scale), screen_size(MIN_HEIGHT, scale), GLFW_DONT_CARE,
-                            GLFW_DONT_CARE);
+    auto display_watch = std::make_unique<NativeWindow::DisplayWatch>();
+    display_watch->fit(window, scale);
     glfwShowWindow(window);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
@@ -141,13 +153,13 @@ std::expected<NativeWindow, std::string> open_native_window() {
     load_fonts(*io.Fonts);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    return NativeWindow(window);
+    return NativeWindow(window, std::move(display_watch));
 }
 
 NativeWindow::NativeWindow(NativeWindow&& other) noexcept
     : window_(other.window_),
       redraw_gate_(std::move(other.redraw_gate_)),
-      scale_watch_(std::move(other.scale_watch_)) {
+      display_watch_(std::move(other.display_watch_)) {
     other.window_ = nullptr;
 }
 
@@ -173,38 +185,38 @@ void NativeWindow::wait(std::optional<std::chrono::milliseconds> timeout) const 
 }
 
 void NativeWindow::begin_frame() const {
-    apply_scale_change();
+    apply_display_change();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
-    if (scale_watch_->keys.apply(window_)) glfwPostEmptyEvent();
+    if (display_watch_->keys.apply(window_)) glfwPostEmptyEvent();
     const KeyboardFrame keyboard = before_new_frame();
     ImGui::NewFrame();
     after_new_frame(keyboard);
 }
 
 // Between frames: ImGui holds no pointer into the old fonts now.
-void NativeWindow::apply_scale_change() const {
-    ScaleWatch& watch = *scale_watch_;
+void NativeWindow::apply_display_change() const {
+    DisplayWatch& watch = *display_watch_;
     if (!watch.check) return;
     watch.check = false;
-    const float old_scale = display_scale();
     const float scale = watch.scale(window_);
-    if (scale == old_scale) {
+    if (scale == display_scale()) {
         int width = 0;
         int height = 0;
         glfwGetWindowSize(window_, &width, &height);
-        watch.width = static_cast<float>(width) / scale;
-        watch.height = static_cast<float>(height) / scale;
-        return;
+        if (width != watch.fitted.width || height != watch.fitted.height) {
+            watch.width = static_cast<float>(width) / scale;
+            watch.height = static_cast<float>(height) / scale;
+        }
+        if (monitor_of(window_) == watch.monitor) return;
+    } else {
+        set_display_scale(scale);
+        install_theme();
+        load_fonts(*ImGui::GetIO().Fonts);
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
     }
-    set_display_scale(scale);
-    install_theme();
-    load_fonts(*ImGui::GetIO().Fonts);
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-    glfwSetWindowSizeLimits(window_, screen_size(MIN_WIDTH, scale), screen_size(MIN_HEIGHT, scale), GLFW_DONT_CARE,
-                            GLFW_DONT_CARE);
-    glfwSetWindowSize(window_, screen_size(watch.width, scale), screen_size(watch.height, scale));
+    watch.fit(window_, scale);
 }
 
 void NativeWindow::render() const {
@@ -220,6 +232,13 @@ void NativeWindow::render() const {
 }
 
 void NativeWindow::present() const { glfwSwapBuffers(window_); }
+
+bool NativeWindow::release_unseen() const {
+    const ImGuiIO& io = ImGui::GetIO();
+    for (int button = 0; button <= GLFW_MOUSE_BUTTON_LAST && button < IM_ARRAYSIZE(io.MouseDown); ++button)
+        if (io.MouseDown[button] && glfwGetMouseButton(window_, button) == GLFW_RELEASE) return true;
+    return false;
+}
 
 void NativeWindow::hide() const { glfwHideWindow(window_); }
 
@@ -244,8 +263,8 @@ NativeWindow::Pixels NativeWindow::read_pixels() const {
 }
 
 void NativeWindow::raise_scale_change(float scale) const {
-    scale_watch_->raised = scale;
-    scale_watch_->check = true;
+    display_watch_->raised = scale;
+    display_watch_->check = true;
 }
 
 void NativeWindow::wait_until_shown() const {

@@ -18,12 +18,16 @@ struct GLFWwindow;
 //
 // Sizes follow the display's scale (GLFW's content scale of the window's
 // monitor): the window opens at 980 × 680 points and cannot be made smaller
-// than 860 × 600 points. When the scale changes (GLFW's content-scale call, or
-// found on a resize, since GLFW does not call in every case), the next frame
-// rebuilds the theme and fonts for it and keeps the window's size in points.
+// than 860 × 600 points, as far as its monitor's work area leaves room for
+// them with the frame; where it does not, the window takes the largest size
+// that fits and is moved inside the work area, and its minimum is no larger.
+// When the scale changes (GLFW's content-scale call, or found on a resize,
+// since GLFW does not call in every case), the next frame rebuilds the theme
+// and fonts for it and keeps the window's size in points; after a change of
+// scale or of monitor, it fits the window to the monitor again.
 class NativeWindow {
     struct RedrawGate;
-    struct ScaleWatch;
+    struct DisplayWatch;
 public:
     ~NativeWindow();
     NativeWindow(NativeWindow&& other) noexcept;
@@ -38,6 +42,9 @@ public:
     // Draws ImGui's frame into the back buffer; present() shows it.
     void render() const;
     void present() const;
+    // A mouse button that ImGui's last frame saw down and GLFW has since seen
+    // released: the next frame must come without waiting for another event.
+    bool release_unseen() const;
     // Takes the window off the screen while the program finishes its end.
     void hide() const;
 
@@ -63,12 +70,12 @@ public:
 
 private:
     friend std::expected<NativeWindow, std::string> open_native_window();
-    explicit NativeWindow(GLFWwindow* window);
-    void apply_scale_change() const;
+    NativeWindow(GLFWwindow* window, std::unique_ptr<DisplayWatch> display_watch);
+    void apply_display_change() const;
 
     GLFWwindow* window_;
     std::shared_ptr<RedrawGate> redraw_gate_;
-    std::unique_ptr<ScaleWatch> scale_watch_;
+    std::unique_ptr<DisplayWatch> display_watch_;
 };
 
 // Fails with GLFW's description when no window or GL context can be had.

@@ -10,5 +10,7 @@
 void begin_panels();
 
 // Begins one panel: an undecorated child at `min` with `size` and the given
-// inner margin, neither movable nor scrollable. End it with ImGui::EndChild().
-void begin_panel(const char* name, ImVec2 min, ImVec2 size, ImVec2 margin);
+// inner margin, not movable. Content taller than the panel is cut off, or,
+// with `scrolls`, scrolled to by the mouse wheel, the scroll bar that then
+// shows, or the keyboard focus. End it with ImGui::EndChild().
+void begin_panel(const char* name, ImVec2 min, ImVec2 size, ImVec2 margin, bool scrolls = false);

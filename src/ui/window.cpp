@@ -1,5 +1,6 @@
 #include "ui/window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -40,6 +41,9 @@ void run_frames(const NativeWindow& window, LauncherApp& app) {
         window.wait_until_shown();
         probe.write_frame(app);
 #endif
+        // A press and its release taken in one poll: ImGui saw the button
+        // down and sees the release, and so the click, only in another frame.
+        if (window.release_unseen()) settle_frames = std::max(settle_frames, 1);
     }
 #ifdef KORVANE_TEST_HOOKS
     probe.write_closed();

@@ -15,26 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string SETTINGS_TAB = "  ⚙ Einstellungen  ";
-const std::string START_TAB = "  🏠 Start  ";
-
-void set_dpi(int dpi) {
-    const std::string command = "xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t" +
-                                std::to_string(dpi) + "\n'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-}
-
-std::string window_id() { return command_output("xdotool search --name '^KorvaneClient$' | head -n 1"); }
-
-std::optional<json> widget(const json& state, const std::string& label) {
-    for (const auto& seen : state.value("widgets", json::array()))
-        if (seen["label"] == label) return seen;
-    return std::nullopt;
-}
-
-struct Measured {
-    int width = 0, height = 0;
-    int min_width = 0, min_height = 0;
+struct Measured : WindowGeometry {
     float button_width = 0, button_height = 0;
     int ink_width = 0, ink_height = 0;
 };
@@ -47,11 +28,7 @@ Measured measure(ProgramUnderTest& program, const std::filesystem::path& folder)
     const json state = program.wait_for([](const json& s) { return widget(s, SIGN_IN).has_value(); });
     const auto button = widget(state, SIGN_IN);
     if (!button) return m;
-    const std::string id = window_id();
-    std::sscanf(command_output("xdotool getwindowgeometry " + id + " | sed -n 's/.*Geometry: //p'").c_str(), "%dx%d", &m.width,
-                &m.height);
-    std::sscanf(command_output("xprop -id " + id + " WM_NORMAL_HINTS | sed -n 's/.*minimum size: //p'").c_str(), "%d by %d",
-                &m.min_width, &m.min_height);
+    static_cast<WindowGeometry&>(m) = window_geometry();
     m.button_width = (*button)["w"].get<float>();
     m.button_height = (*button)["h"].get<float>();
     const std::string shot = (folder / "window.png").string();

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "command_output.h"
 #include "core/text_lines.h"
 #include "fixtures_java.h"
 #include "journey_world.h"
@@ -18,6 +21,8 @@
 #include "temp_dir.h"
 
 inline const std::string PLAY = "▶  Spielen (26.1)";
+inline const std::string SETTINGS_TAB = "  ⚙ Einstellungen  ";
+inline const std::string START_TAB = "  🏠 Start  ";
 inline const std::string SIGN_IN = "Mit Microsoft anmelden";
 inline const std::string GAME_RUNNING = "Minecraft läuft — viel Spaß! 🎮";
 
@@ -31,6 +36,45 @@ inline std::string read_text(const std::filesystem::path& path) {
 inline std::vector<std::string> lines_of(const std::string& text) {
     const auto lines = split_lines(text);
     return {lines.begin(), lines.end()};
+}
+
+// Sets Xft.dpi on the test's X display the way xrdb does (the root window's
+// RESOURCE_MANAGER); GLFW reads it when the program starts and gives scale
+// dpi / 96.
+inline void set_dpi(int dpi) {
+    const std::string command = "xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t" +
+                                std::to_string(dpi) + "\n'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+inline std::string window_id() { return command_output("xdotool search --name '^KorvaneClient$' | head -n 1"); }
+
+// The program's window as the X server has it: its place on the screen, its
+// size and the minimum size it asks for.
+struct WindowGeometry {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    int min_width = 0, min_height = 0;
+};
+
+inline WindowGeometry window_geometry() {
+    WindowGeometry g;
+    const std::string id = window_id();
+    const std::string where = command_output("xdotool getwindowgeometry " + id);
+    if (const auto at = where.find("Position: "); at != std::string::npos)
+        std::sscanf(where.c_str() + at, "Position: %d,%d", &g.x, &g.y);
+    if (const auto at = where.find("Geometry: "); at != std::string::npos)
+        std::sscanf(where.c_str() + at, "Geometry: %dx%d", &g.width, &g.height);
+    std::sscanf(command_output("xprop -id " + id + " WM_NORMAL_HINTS | sed -n 's/.*minimum size: //p'").c_str(),
+                "%d by %d", &g.min_width, &g.min_height);
+    return g;
+}
+
+// The widget with that label in a frame's state.
+inline std::optional<nlohmann::json> widget(const nlohmann::json& state, const std::string& label) {
+    for (const auto& seen : state.value("widgets", nlohmann::json::array()))
+        if (seen["label"] == label) return seen;
+    return std::nullopt;
 }
 
 inline bool signed_in(const nlohmann::json& state) { return state.value("signed_in", "") == JOURNEY_PLAYER && !state.value("busy", true); }

@@ -1,15 +1,18 @@
-// The real window under Xvfb (at 96 dpi, scale 1): a scale change while it
-// runs, and the colours as they reach the screen.
+// The real window under Xvfb (at 96 dpi, scale 1, on a screen that holds it at
+// scale 2): a scale change while it runs, and the colours as they reach the
+// screen.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "app/launcher_app.h"
+#include "command_output.h"
 #include "env_override.h"
 #include "temp_dir.h"
 #include "ui/fonts.h"
@@ -87,6 +90,52 @@ TEST_F(WindowTest, ScaleChangeRebuildsTheFontsAndKeepsTheSizeInPoints) {
     for (int i = 0; i < 4; ++i) after = frame();
     EXPECT_EQ(after.width, 980);
     EXPECT_EQ(pixels_near(after, fill, 1), button_before);
+}
+
+// On a work area too small for the window at scale 2, a scale change fits the
+// window and its minimum into it; back at scale 1 the window has its size in
+// points again, not the one the small work area forced on it.
+TEST_F(WindowTest, ScaleChangeFitsTheWindowToTheWorkArea) {
+    app.reset();
+    window.reset();
+    ASSERT_EQ(std::system(KORVANE_WORK_AREA_TOOL " 0 40 2560 1000"), 0);
+    window.emplace(open_native_window().value());
+    app.emplace(create_launcher_app(window->redraw_handle(), Workers{}, TokenStore{}));
+    const auto minimum = [] {
+        return command_output("xprop -name KorvaneClient WM_NORMAL_HINTS | sed -n 's/.*minimum size: //p'");
+    };
+    NativeWindow::Pixels pixels;
+    for (int i = 0; i < 3; ++i) pixels = frame();
+    EXPECT_EQ(pixels.width, 980);
+    EXPECT_EQ(pixels.height, 680);
+
+    window->raise_scale_change(2.0f);
+    for (int i = 0; i < 4; ++i) pixels = frame();
+    EXPECT_EQ(pixels.width, 1960);
+    EXPECT_EQ(pixels.height, 1000);
+    EXPECT_EQ(minimum(), "1720 by 1000");
+
+    window->raise_scale_change(1.0f);
+    for (int i = 0; i < 4; ++i) pixels = frame();
+    EXPECT_EQ(pixels.width, 980);
+    EXPECT_EQ(pixels.height, 680);
+    EXPECT_EQ(minimum(), "860 by 600");
+}
+
+// A press and its release that reach the window together are taken in one
+// poll: ImGui sees the button down in that frame and the release, which makes
+// the click, only in the next, so the window must not wait for an event first.
+TEST_F(WindowTest, PressAndReleaseInOnePollAskForAnotherFrame) {
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FALSE(window->release_unseen());
+    const std::string id = command_output("xdotool search --name '^KorvaneClient$' | head -n 1");
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + id + " 20 400 mousedown 1 mouseup 1").c_str()), 0);
+    frame();
+    EXPECT_TRUE(ImGui::GetIO().MouseDown[0]);
+    EXPECT_TRUE(window->release_unseen());
+    frame();
+    EXPECT_FALSE(ImGui::GetIO().MouseDown[0]);
+    EXPECT_FALSE(window->release_unseen());
 }
 
 // The avatar's two halves, given premultiplied at alpha 230, come out as the
