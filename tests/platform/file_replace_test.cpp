@@ -27,7 +27,7 @@ struct HeldFile {
     }
 };
 
-class ReplaceFile : public testing::Test {
+class FileReplace : public testing::Test {
 protected:
     TempDir dir;
     const fs::path from = dir.path() / "26.1.jar.part";
@@ -35,7 +35,7 @@ protected:
     FakePollClock clock;
 };
 
-TEST_F(ReplaceFile, HeldToTheEndWaitsFromTenMillisecondsDoublingToOneSecondForTenSeconds) {
+TEST_F(FileReplace, HeldToTheEndWaitsFromTenMillisecondsDoublingToOneSecondForTenSeconds) {
     HeldFile held{1000};
     const auto replaced = replace_file(from, to, clock.clock(), held.attempt());
     ASSERT_FALSE(replaced);
@@ -50,13 +50,13 @@ TEST_F(ReplaceFile, HeldToTheEndWaitsFromTenMillisecondsDoublingToOneSecondForTe
     EXPECT_EQ(held.tries, expected.size() + 1);
 }
 
-TEST_F(ReplaceFile, FileLetGoDuringTheWaitsIsReplaced) {
+TEST_F(FileReplace, FileLetGoDuringTheWaitsIsReplaced) {
     HeldFile held{3};
     EXPECT_TRUE(replace_file(from, to, clock.clock(), held.attempt()));
     EXPECT_EQ(clock.sleeps, (std::vector<milliseconds>{milliseconds(10), milliseconds(20), milliseconds(40)}));
 }
 
-TEST_F(ReplaceFile, StopRequestEndsTheWaitingWithoutAnotherTry) {
+TEST_F(FileReplace, StopRequestEndsTheWaitingWithoutAnotherTry) {
     HeldFile held{1000};
     clock.stop_after_sleeps = 2;
     const auto replaced = replace_file(from, to, clock.clock(), held.attempt());
@@ -65,7 +65,7 @@ TEST_F(ReplaceFile, StopRequestEndsTheWaitingWithoutAnotherTry) {
     EXPECT_EQ(held.tries, 2u);
 }
 
-TEST_F(ReplaceFile, ReplacesTheTargetAndOtherFailuresEndAtOnceWithTheSystemsText) {
+TEST_F(FileReplace, ReplacesTheTargetAndOtherFailuresEndAtOnceWithTheSystemsText) {
     ASSERT_TRUE(write_whole_file(from, "new"));
     ASSERT_TRUE(write_whole_file(to, "old"));
     ASSERT_TRUE(replace_file(from, to, clock.clock()));

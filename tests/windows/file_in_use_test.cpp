@@ -71,28 +71,26 @@ TEST_F(ReplaceUnderWine, FileHeldToTheEndIsTriedForTheWholePatienceAndKeepsBothF
     }
 }
 
-TEST_F(ReplaceUnderWine, FileLetGoDuringTheWaitsIsReplaced) {
+// Windows refuses to move a file over a read-only one; Wine does not, so the
+// attribute itself is looked at, on the first wait for the held file.
+TEST_F(ReplaceUnderWine, ReadOnlyTargetIsMadeWritableAndReplacedOnceLetGo) {
+    make_read_only(target);
     HeldFile holder(target);
     ASSERT_TRUE(holder.held());
     int waits = 0;
+    bool writable_at_first_wait = false;
     const PollClock releasing_clock{[] { return std::chrono::steady_clock::now(); },
                                     [&](std::chrono::milliseconds) {
-                                        if (++waits == 1) EXPECT_TRUE(holder.release());
+                                        if (++waits > 1) return;
+                                        writable_at_first_wait = !read_only(target);
+                                        EXPECT_TRUE(holder.release());
                                     },
                                     {}};
     ASSERT_TRUE(replace_file(part, target, releasing_clock));
     EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(writable_at_first_wait);
     EXPECT_EQ(read_whole_file(target), "new");
     EXPECT_FALSE(fs::exists(part));
-}
-
-TEST_F(ReplaceUnderWine, ReadOnlyTargetIsReplacedAtTheFirstTry) {
-    make_read_only(target);
-    FakePollClock clock;
-    ASSERT_TRUE(replace_file(part, target, clock.clock()));
-    EXPECT_TRUE(clock.sleeps.empty());
-    EXPECT_EQ(read_whole_file(target), "new");
-    EXPECT_FALSE(read_only(target));
 }
 
 // A whole run whose client JAR is there with a wrong size, so it is fetched
