@@ -9,6 +9,7 @@
 
 #include "app/paths.h"
 #include "core/whole_file.h"
+#include "platform/file_replace.h"
 #include "platform/file_writer.h"
 
 namespace {
@@ -93,8 +94,8 @@ void save_settings_to(const std::filesystem::path& folder, const Settings& setti
     auto temporary = target;
     temporary += "." + std::to_string(std::random_device{}()) + ".tmp";
     if (!write_whole_file(temporary, settings_text(settings))) return;
-    std::filesystem::rename(temporary, target, ignored);
-    if (ignored) std::filesystem::remove(temporary, ignored);
+    // One try: this runs on the window thread, and a failed write is ignored.
+    if (!try_replace_file(temporary, target)) std::filesystem::remove(temporary, ignored);
 }
 
 Settings load_settings() { return load_settings_from(settings_dir()); }

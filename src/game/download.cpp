@@ -5,19 +5,14 @@
 
 #include "core/hex_text.h"
 #include "core/os_error.h"
+#include "game/installed_file.h"
 #include "net/file_fetcher.h"
 #include "net/web_address.h"
+#include "platform/file_replace.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path part_path(const fs::path& destination) {
-    fs::path name = destination.filename();
-    if (name.empty()) name = "download";
-    name += ".part";
-    return destination.parent_path() / name;
-}
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -35,7 +30,11 @@ bool present(const Download& download) {
 class Batch {
 public:
     Batch(HttpClient& client, const std::vector<std::optional<Download>>& downloads, const HandledInOrder& handled)
-        : fetcher_(client), downloads_(downloads), on_handled_(handled), done_(downloads.size(), false) {}
+        : fetcher_(client),
+          clock_(steady_poll_clock(client.stop())),
+          downloads_(downloads),
+          on_handled_(handled),
+          done_(downloads.size(), false) {}
 
     std::expected<void, std::string> run() {
         for (const auto& download : downloads_) {
@@ -93,8 +92,9 @@ private:
             fs::remove(part_path(download.destination), error);
             return fail(result.id, "Download fehlgeschlagen: " + download.url + " (Prüfsumme stimmt nicht)");
         }
-        fs::rename(part_path(download.destination), download.destination, error);
-        if (error) return fail(result.id, os_error_text(error));
+        // A virus scanner may hold the fresh file: waited out here, on the worker thread.
+        auto moved = replace_file(part_path(download.destination), download.destination, clock_);
+        if (!moved) return fail(result.id, std::move(moved.error()));
         done_[result.id] = true;
     }
 
@@ -122,6 +122,7 @@ private:
     }
 
     FileFetcher fetcher_;
+    const PollClock clock_;
     const std::vector<std::optional<Download>>& downloads_;
     const HandledInOrder& on_handled_;
     std::vector<bool> done_;

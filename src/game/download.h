@@ -39,8 +39,9 @@ using HandledInOrder = std::function<void(std::size_t index)>;
 // destination counts as installed when its size is the stated one (found by
 // its size alone, nothing is read); with no stated size anything there counts.
 // A destination named twice is fetched once. A body streams into "{name}.part" beside its
-// destination and is then moved over the final name, so a file under its final
-// name is always complete. A body whose SHA-1 differs from the stated one never
+// destination and is then moved over the final name (replace_file, which
+// waits out a virus scanner holding the file, on the client's stop request),
+// so a file under its final name is always complete. A body whose SHA-1 differs from the stated one never
 // gets its final name: its ".part" is removed and the entry fails with
 // "Download fehlgeschlagen: {url} (Prüfsumme stimmt nicht)". Empty entries are
 // passed over but still counted.

@@ -7,6 +7,8 @@
 #include "core/whole_file.h"
 #include "game/crash_hints.h"
 #include "game/crash_report.h"
+#include "game/refusal_hints.h"
+#include "platform/executable_path.h"
 #include "platform/path_text.h"
 #include "platform/process.h"
 
@@ -52,11 +54,16 @@ struct StartedGame {
     std::filesystem::file_time_type started;
 };
 
+// Refusals that Windows explains get their hint line first.
 std::expected<StartedGame, std::string> start_game(const std::string& java, std::vector<std::string> arguments,
                                                    const std::filesystem::path& game_dir,
-                                                   const std::filesystem::path& log_path) {
+                                                   const std::filesystem::path& log_path, const EventSender& sender) {
     auto output = OutputFile::create(log_path);
-    if (!output) return std::unexpected("Konnte Log-Datei nicht anlegen: " + path_text(log_path));
+    if (!output) {
+        if (auto hint = folder_refusal_hint(output.error(), game_dir, executable_path(), java))
+            sender.send(event::Log{std::move(*hint)});
+        return std::unexpected("Konnte Log-Datei nicht anlegen: " + path_text(log_path));
+    }
     std::error_code stamp_error;
     auto started = std::filesystem::last_write_time(log_path, stamp_error);
     if (stamp_error) started = std::filesystem::file_time_type::clock::now();
@@ -65,6 +72,7 @@ std::expected<StartedGame, std::string> start_game(const std::string& java, std:
     ProcessSpec spec{java, std::move(arguments), game_dir, &*output, &*error};
     auto child = start_process(spec);
     if (!child) {
+        if (auto hint = java_refusal_hint(child.error().error, java)) sender.send(event::Log{std::move(*hint)});
         return std::unexpected(
             "Java-Start fehlgeschlagen (" + java + "). Ist JDK 25 installiert bzw. der Pfad gesetzt?");
     }
@@ -94,7 +102,7 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
     arguments.push_back(main_class);
     arguments.insert(arguments.end(), game_arguments.begin(), game_arguments.end());
     const std::filesystem::path log_path = launch_log_path(game_dir);
-    auto game = start_game(java, std::move(arguments), game_dir, log_path);
+    auto game = start_game(java, std::move(arguments), game_dir, log_path, sender);
     if (!game) return std::unexpected(game.error());
     ChildProcess& child = game->child;
 

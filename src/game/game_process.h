@@ -28,7 +28,8 @@ std::string read_log_tail(const std::filesystem::path& log_path);
 // log's tail as Log lines, then a hint line for each known cause the tail or a
 // crash report written since the start shows (crash_hints.h); otherwise sends GameStarted and lets the game run on
 // unwatched. The clock's stop request ends the watch at once with RUN_STOPPED
-// and nothing sent; the game keeps running.
+// and nothing sent; the game keeps running. A launch log or a start that
+// Windows refuses sends its hint line (refusal_hints.h) before failing.
 std::expected<void, std::string> spawn_game(const std::string& java, const std::vector<std::string>& jvm_arguments,
                                             const std::string& main_class,
                                             const std::vector<std::string>& game_arguments,

@@ -6,6 +6,8 @@
 #include "game/install_game.h"
 #include "game/java_check.h"
 #include "game/launch_command.h"
+#include "game/refusal_hints.h"
+#include "platform/executable_path.h"
 #include "platform/path_text.h"
 
 std::expected<void, std::string> install_and_launch(const Session& session, const Settings& settings,
@@ -14,11 +16,15 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     auto client = http_client(INSTALL_TIMEOUT, stop);
     if (!client) return std::unexpected(client.error());
     const GameFolders folders = game_folders(targets.game_dir);
+    const std::string java = java_command(settings);
     std::error_code error;
     std::filesystem::create_directories(folders.natives, error);
-    if (error) return std::unexpected(os_error_text(error));
+    if (error) {
+        if (auto hint = folder_refusal_hint(error, targets.game_dir, executable_path(), java))
+            sender.send(event::Log{std::move(*hint)});
+        return std::unexpected(os_error_text(error));
+    }
 
-    const std::string java = java_command(settings);
     if (auto checked = check_java(java, sender, JavaProbeLimits{.stop = stop}); !checked) return checked;
 
     auto game = install_game(*client, targets, sender);

@@ -126,9 +126,10 @@ std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, 
     std::vector<std::optional<Download>> downloads;
     for (std::size_t i : broken) downloads.emplace_back((*files)[i].download);
     const fs::path natives_dir = game_folders(targets.game_dir).natives;
+    const PollClock clock = steady_poll_clock(stop);
     auto fetched = [&](std::size_t n) {
         const LibraryFile& file = (*files)[broken[n]];
-        if (file.natives_jar) extract_natives(file.download.destination, natives_dir);
+        if (file.natives_jar) extract_natives(file.download.destination, natives_dir, clock);
         sender.send(event::Progress{FETCHING_START + (1.0f - FETCHING_START) * static_cast<float>(n + 1) /
                                                          static_cast<float>(broken.size())});
     };

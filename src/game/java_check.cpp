@@ -6,8 +6,9 @@
 #include "core/run_stop.h"
 #include "core/version.h"
 #include "core/utf8_text.h"
-#include "platform/path_text.h"
+#include "game/refusal_hints.h"
 #include "net/service_addresses.h"
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace {
@@ -87,7 +88,10 @@ std::expected<std::optional<std::uint32_t>, std::string> detect_java_major(const
 
 std::expected<void, std::string> check_java(const std::string& java, const EventSender& sender,
                                             const JavaProbeLimits& limits) {
-    if (auto started = probe(java, limits); !started) return std::unexpected(probe_failure_text(java, started.error()));
+    if (auto started = probe(java, limits); !started) {
+        if (auto hint = java_refusal_hint(started.error().error, java)) sender.send(event::Log{std::move(*hint)});
+        return std::unexpected(probe_failure_text(java, started.error()));
+    }
     auto major = detect_java_major(java, limits);
     if (!major) return std::unexpected(major.error());
     if (!*major) return {};

@@ -37,6 +37,7 @@ std::expected<std::optional<std::uint32_t>, std::string> detect_java_major(const
 
 // Makes sure the runtime starts and ends within the time limit and, where it
 // states its version, is at least REQUIRED_JAVA_MAJOR; sends "Java erkannt:
-// Version {}" when it was read.
+// Version {}" when it was read. A start that Windows refuses sends its hint
+// line (refusal_hints.h) before the not-found error.
 std::expected<void, std::string> check_java(const std::string& java, const EventSender& sender,
                                             const JavaProbeLimits& limits = {});

@@ -87,8 +87,9 @@ std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, 
     for (std::size_t i = 0; i < files.size(); ++i) downloads[i] = files[i].download;
     // Natives are unpacked in list order as soon as their JAR and every file
     // before it are in place, as if the files had come one after another.
+    const PollClock clock = steady_poll_clock(client.stop());
     auto unpack_natives = [&](std::size_t i) {
-        if (files[i].natives_jar) extract_natives(files[i].download.destination, natives_dir);
+        if (files[i].natives_jar) extract_natives(files[i].download.destination, natives_dir, clock);
     };
     if (auto done = download_files(client, downloads, unpack_natives); !done) return std::unexpected(done.error());
     ClasspathList classpath;

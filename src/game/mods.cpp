@@ -1,7 +1,9 @@
 #include "game/mods.h"
 
 #include "core/os_error.h"
+#include "core/whole_file.h"
 #include "game/download.h"
+#include "game/installed_file.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -16,7 +18,7 @@ bool is_mod_jar(const std::string& file_name) {
 }
 
 std::expected<void, std::string> copy_mods_from(const fs::path& source, const fs::path& mods_dir,
-                                                const EventSender& sender) {
+                                                const PollClock& clock, const EventSender& sender) {
     std::error_code error;
     if (!fs::is_directory(source, error)) return {};
     // A launcher kept in the game folder has the mods folder as a source:
@@ -28,14 +30,10 @@ std::expected<void, std::string> copy_mods_from(const fs::path& source, const fs
         if (error) break;
         const std::string file_name = path_text(entries->path().filename());
         if (!is_mod_jar(file_name)) continue;
-        // Replace by removing first: MinGW's copy_file refuses overwrite_existing
-        // when the target exists.
-        const fs::path target = mods_dir / entries->path().filename();
-        std::error_code copy_error;
-        fs::remove(target, copy_error);
-        if (!copy_error) fs::copy_file(entries->path(), target, copy_error);
+        const auto content = read_whole_file(entries->path());
         // A copy that failed is not announced; the stage goes on either way.
-        if (!copy_error) sender.send(event::Log{"Mod installiert: " + file_name});
+        if (content && place_file(mods_dir / entries->path().filename(), *content, clock))
+            sender.send(event::Log{"Mod installiert: " + file_name});
     }
     return {};
 }
@@ -62,8 +60,9 @@ std::expected<void, std::string> install_mods(HttpClient& client, const fs::path
     if (error) return std::unexpected(os_error_text(error));
     sender.send(event::Status{"Fabric API installieren …"});
     if (auto done = download_file(client, fabric_api_url, mods_dir / FABRIC_API_FILE); !done) return done;
+    const PollClock clock = steady_poll_clock(client.stop());
     for (const auto& source : source_folders) {
-        if (auto copied = copy_mods_from(source, mods_dir, sender); !copied) return copied;
+        if (auto copied = copy_mods_from(source, mods_dir, clock, sender); !copied) return copied;
     }
     return {};
 }

@@ -19,8 +19,9 @@ std::vector<std::filesystem::path> mod_source_folders(const std::optional<std::f
 // Creates the mods folder, downloads the Fabric API into it (kept when already
 // there) and copies every "*.jar" of the source folders into it, sending
 // "Mod installiert: {}" per JAR copied. A JAR of the same name in the mods
-// folder is replaced: removed, then copied, so one whose copy fails is gone.
-// Other files of the mods folder are left alone. A source folder that is the
+// folder is replaced only once the copy is whole (place_file, installed_file.h),
+// so one whose copy fails stays as it was. Other files of the mods folder are
+// left alone. A source folder that is the
 // mods folder itself is passed over.
 std::expected<void, std::string> install_mods(HttpClient& client, const std::filesystem::path& game_dir,
                                               const std::string& fabric_api_url,

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "game/installed_file.h"
 #include "game/zip_member.h"
-#include "platform/file_writer.h"
 
-void extract_natives(const std::filesystem::path& jar, const std::filesystem::path& natives_dir) {
+void extract_natives(const std::filesystem::path& jar, const std::filesystem::path& natives_dir,
+                     const PollClock& clock) {
     ReadOnlyZip archive = open_zip_for_reading(jar);
     if (!archive) return;
     std::error_code error;
@@ -24,7 +25,7 @@ void extract_natives(const std::filesystem::path& jar, const std::filesystem::pa
         if (!file_name) continue;
         auto content = read_zip_member(archive.get(), index);
         std::filesystem::path target = natives_dir / std::u8string(file_name->begin(), file_name->end());
-        if (!content || !write_whole_file(target, *content)) return;
+        if (!content || !place_file(target, *content, clock)) return;
     }
 }
 

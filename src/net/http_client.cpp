@@ -31,6 +31,8 @@ std::expected<HttpResponse, std::string> HttpClient::post(const std::string& url
     return perform(url, headers, &body);
 }
 
+const std::stop_token& HttpClient::stop() const { return engine_->stop(); }
+
 // One request at a time, in memory, waited for here.
 std::expected<HttpResponse, std::string> HttpClient::perform(const std::string& url, const HttpHeaders& headers,
                                                              const std::string_view* post_body) {

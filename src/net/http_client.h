@@ -82,6 +82,10 @@ public:
     std::expected<HttpResponse, std::string> post(const std::string& url, std::string_view body,
                                                   const HttpHeaders& headers);
 
+    // The run's stop request the client was made with, for the run's other
+    // waits between transfers.
+    const std::stop_token& stop() const;
+
 #ifdef KORVANE_TEST_HOOKS
     // For measurements and tests only (the benchmarks compare other settings;
     // tests shorten the file limits); not while a transfer runs. An in_flight

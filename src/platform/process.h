@@ -42,6 +42,13 @@ struct ProcessSpec {
     const OutputFile* standard_error = nullptr;
 };
 
+// Why a program could not be started: the OS's text, and its error (Windows'
+// own number on Windows, errno on Linux) for the callers that explain a refusal.
+struct StartFailure {
+    std::string text;
+    std::error_code error;
+};
+
 // A started child. Destroying it releases the child without waiting for it or
 // ending it.
 class ChildProcess {
@@ -56,14 +63,14 @@ public:
     std::expected<std::optional<std::int32_t>, std::string> exit_code();
 
 private:
-    friend std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec);
+    friend std::expected<ChildProcess, StartFailure> start_process(const ProcessSpec& spec);
     explicit ChildProcess(std::intptr_t native) : native_(native) {}
     std::intptr_t native_;  // pid on Linux, process HANDLE on Windows
     std::optional<std::int32_t> ended_with_;
 };
 
-// Starts the program; the OS's text when it cannot be started.
-std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec);
+// Starts the program.
+std::expected<ChildProcess, StartFailure> start_process(const ProcessSpec& spec);
 
 struct CapturedOutput {
     std::string standard_output;
@@ -78,6 +85,7 @@ struct CaptureFailure {
     enum class Reason { Failed, TimeLimit, Stopped };
     Reason reason = Reason::Failed;
     std::string text;
+    std::error_code error;  // with Failed, as StartFailure's
 };
 
 // Runs a short-lived program in the current folder, capturing both output

@@ -39,7 +39,10 @@ TEST(RunCaptured, KeepsTheStreamsApartAndReportsTheExitCode) {
     EXPECT_EQ(output->standard_output, "out\n");
     EXPECT_EQ(output->standard_error, "err\n");
     EXPECT_EQ(output->exit_code, 7);
-    EXPECT_FALSE(run_captured("korvane-no-such-program", {}, LIMIT));
+    // The system's error comes along with its text, for the hints that explain a refusal.
+    auto missing = run_captured("korvane-no-such-program", {}, LIMIT);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().error, std::errc::no_such_file_or_directory) << missing.error().text;
 }
 
 TEST(RunCaptured, ChildSeesOnlyTheStandardStreams) {
@@ -90,7 +93,7 @@ TEST(StartProcess, WritesBothStreamsIntoTheFileFromTheWorkingFolder) {
     auto err = out->duplicate();
     ASSERT_TRUE(err);
     auto child = start_process({"sh", {"-c", "pwd; echo err >&2; exit 5"}, dir.path(), &*out, &*err});
-    ASSERT_TRUE(child) << child.error();
+    ASSERT_TRUE(child) << child.error().text;
     EXPECT_EQ(wait_for_exit(*child), 5);
     EXPECT_EQ(*child->exit_code(), 5);  // asking again after the end gives the same answer
     std::ifstream in(dir.path() / "log");
@@ -107,15 +110,17 @@ TEST(StartProcess, RelativeProgramPathIsTakenFromTheLaunchersFolder) {
     fs::path program = fs::relative(write_shell_script(dir.path(), "tool", "exit 4"), fs::current_path());
     ASSERT_NE(program.string().find('/'), std::string::npos);
     auto child = start_process({program.string(), {}, elsewhere, nullptr, nullptr});
-    ASSERT_TRUE(child) << child.error();
+    ASSERT_TRUE(child) << child.error().text;
     EXPECT_EQ(wait_for_exit(*child), 4);
 }
 
 TEST(StartProcess, DeathBySignalReadsAs128PlusTheSignal) {
     auto child = start_process({"sh", {"-c", "kill -9 $$"}, {}, nullptr, nullptr});
-    ASSERT_TRUE(child) << child.error();
+    ASSERT_TRUE(child) << child.error().text;
     EXPECT_EQ(wait_for_exit(*child), 137);
-    EXPECT_FALSE(start_process({"/no/such/program", {}, {}, nullptr, nullptr}));
+    auto missing = start_process({"/no/such/program", {}, {}, nullptr, nullptr});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().error, std::errc::no_such_file_or_directory) << missing.error().text;
     EXPECT_FALSE(start_process({"sh", {}, "/no/such/folder", nullptr, nullptr}));
 }
 

@@ -18,7 +18,7 @@ ProgramUnderTest::ProgramUnderTest(const std::filesystem::path& folder)
     setenv("KORVANE_TEST_STATE_FILE", state_file_.c_str(), 1);
     log_ = OutputFile::create(folder_ / "program.log").value();
     auto started = start_process({KORVANE_PROGRAM, {}, folder_, &*log_, &*log_});
-    if (!started) throw std::runtime_error("cannot start the program: " + started.error());
+    if (!started) throw std::runtime_error("cannot start the program: " + started.error().text);
     child_ = std::move(*started);
     wait_for([](const nlohmann::json& state) { return !state.empty(); });
     window_id_ = command_output("xdotool search --name '^KorvaneClient$' | head -n 1");

@@ -5,6 +5,8 @@
 
 #include "env_override.h"
 #include "fixtures_game.h"
+#include "game/refusal_hints.h"
+#include "platform/executable_path.h"
 
 namespace {
 
@@ -96,6 +98,35 @@ TEST_F(LaunchRun, GameThatKeepsRunningIsReportedStartedAndLeftRunning) {
     WaitForSingleObject(game, 10000);
     CloseHandle(game);
     EXPECT_EQ(read_whole_file(log_path).value_or(""), STANDARD_LOG);
+}
+
+// Windows refuses a file where a folder of that name stands with access
+// denied, as it refuses a guarded folder: the launch log's name is taken by a
+// folder here.
+TEST_F(LaunchRun, LaunchLogThatWindowsRefusesSendsTheFolderHintBeforeTheError) {
+    fs::create_directories(log_path);
+    const auto hint = folder_refusal_hint(std::error_code(ERROR_ACCESS_DENIED, std::system_category()), game_dir,
+                                          executable_path(), utf8(java));
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(run(stand_in_settings(), game_dir),
+              followed_by(events_until_start(false), {"Log: " + *hint,
+                                                      "Error: Konnte Log-Datei nicht anlegen: " + utf8(log_path),
+                                                      "Finished"}));
+}
+
+// Starting a folder is refused with access denied, as a virus scanner refuses java.exe.
+TEST_F(LaunchRun, JavaThatWindowsRefusesToStartSendsTheJavaHintBeforeTheError) {
+    Settings settings = stand_in_settings();
+    settings.java_path = utf8(java.parent_path());
+    const auto hint = java_refusal_hint(std::error_code(ERROR_ACCESS_DENIED, std::system_category()),
+                                        settings.java_path);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(run(settings, game_dir),
+              (Lines{"Log: " + *hint,
+                     "Error: Java wurde nicht gefunden ('" + settings.java_path +
+                         "'). Bitte JDK 25 installieren (z. B. von https://adoptium.net) und den Pfad ggf. in den "
+                         "Einstellungen setzen.",
+                     "Finished"}));
 }
 
 }  // namespace

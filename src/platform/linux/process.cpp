@@ -172,7 +172,7 @@ std::expected<std::optional<std::int32_t>, std::string> ChildProcess::exit_code(
     return ended_with_;
 }
 
-std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec) {
+std::expected<ChildProcess, StartFailure> start_process(const ProcessSpec& spec) {
     FileActions actions;
     if (spec.standard_output != nullptr) actions.redirect(static_cast<int>(spec.standard_output->native()), 1);
     if (spec.standard_error != nullptr) actions.redirect(static_cast<int>(spec.standard_error->native()), 2);
@@ -185,7 +185,10 @@ std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec) 
         if (program.find('/') != std::string::npos) program = std::filesystem::absolute(program).string();
     }
     auto pid = spawn(program, spec.arguments, actions);
-    if (!pid) return std::unexpected(errno_text(pid.error()));
+    if (!pid) {
+        const std::error_code error(pid.error(), std::generic_category());
+        return std::unexpected(StartFailure{os_error_text(error), error});
+    }
     return ChildProcess(*pid);
 }
 
@@ -194,7 +197,10 @@ std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& pr
                                                            std::chrono::milliseconds time_limit,
                                                            std::stop_token stop) {
     const auto deadline = std::chrono::steady_clock::now() + time_limit;
-    auto failed = [](int error) { return std::unexpected(CaptureFailure{CaptureFailure::Reason::Failed, errno_text(error)}); };
+    auto failed = [](int number) {
+        const std::error_code error(number, std::generic_category());
+        return std::unexpected(CaptureFailure{CaptureFailure::Reason::Failed, os_error_text(error), error});
+    };
     Pipe out;
     Pipe err;
     int out_fds[2];
@@ -241,7 +247,7 @@ std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& pr
             while (waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
             }
             return std::unexpected(CaptureFailure{
-                stopped ? CaptureFailure::Reason::Stopped : CaptureFailure::Reason::TimeLimit, {}});
+                stopped ? CaptureFailure::Reason::Stopped : CaptureFailure::Reason::TimeLimit, {}, {}});
         }
     }
 }

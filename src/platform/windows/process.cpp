@@ -9,9 +9,13 @@
 
 namespace {
 
-std::string last_error_text() {
-    return os_error_text(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+// The calling thread's last error, as text and as its number.
+StartFailure last_start_failure() {
+    const std::error_code error(static_cast<int>(GetLastError()), std::system_category());
+    return StartFailure{os_error_text(error), error};
 }
+
+std::string last_error_text() { return last_start_failure().text; }
 
 HANDLE as_handle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
 
@@ -56,7 +60,7 @@ std::wstring command_line(const std::string& program, const std::vector<std::str
 
 // Starts the program with exactly the given handles inherited (a handle list),
 // so no other handle of the launcher reaches the child.
-std::expected<PROCESS_INFORMATION, std::string> create_process(const std::string& program,
+std::expected<PROCESS_INFORMATION, StartFailure> create_process(const std::string& program,
                                                                const std::vector<std::string>& arguments,
                                                                const wchar_t* working_dir, HANDLE input,
                                                                HANDLE output, HANDLE error) {
@@ -73,15 +77,15 @@ std::expected<PROCESS_INFORMATION, std::string> create_process(const std::string
     std::vector<unsigned char> attribute_buffer(attribute_size);
     auto attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attribute_buffer.data());
     if (!InitializeProcThreadAttributeList(attributes, 1, 0, &attribute_size)) {
-        return std::unexpected(last_error_text());
+        return std::unexpected(last_start_failure());
     }
     bool listed = inherited.empty() ||
                   UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
                                             inherited.size() * sizeof(HANDLE), nullptr, nullptr);
     if (!listed) {
-        std::string text = last_error_text();
+        StartFailure failure = last_start_failure();
         DeleteProcThreadAttributeList(attributes);
-        return std::unexpected(text);
+        return std::unexpected(std::move(failure));
     }
 
     STARTUPINFOEXW startup{};
@@ -97,9 +101,9 @@ std::expected<PROCESS_INFORMATION, std::string> create_process(const std::string
     // No application name: a bare program name is looked up on the search path.
     BOOL created = CreateProcessW(nullptr, line.data(), nullptr, nullptr, !inherited.empty(),
                                   EXTENDED_STARTUPINFO_PRESENT, nullptr, working_dir, &startup.StartupInfo, &info);
-    std::string text = created ? std::string() : last_error_text();
+    StartFailure failure = created ? StartFailure{} : last_start_failure();
     DeleteProcThreadAttributeList(attributes);
-    if (!created) return std::unexpected(text);
+    if (!created) return std::unexpected(std::move(failure));
     CloseHandle(info.hThread);
     return info;
 }
@@ -197,7 +201,7 @@ std::expected<std::optional<std::int32_t>, std::string> ChildProcess::exit_code(
     return ended_with_;
 }
 
-std::expected<ChildProcess, std::string> start_process(const ProcessSpec& spec) {
+std::expected<ChildProcess, StartFailure> start_process(const ProcessSpec& spec) {
     HANDLE output = spec.standard_output ? as_handle(spec.standard_output->native()) : GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE error = spec.standard_error ? as_handle(spec.standard_error->native()) : GetStdHandle(STD_ERROR_HANDLE);
     std::wstring dir = spec.working_dir.wstring();
@@ -212,13 +216,14 @@ std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& pr
                                                            std::chrono::milliseconds time_limit,
                                                            std::stop_token stop) {
     const auto deadline = std::chrono::steady_clock::now() + time_limit;
-    auto failed = [](std::string text) {
-        return std::unexpected(CaptureFailure{CaptureFailure::Reason::Failed, std::move(text)});
+    auto failed = [](StartFailure failure) {
+        return std::unexpected(
+            CaptureFailure{CaptureFailure::Reason::Failed, std::move(failure.text), failure.error});
     };
     PipePair out;
     PipePair err;
-    if (!CreatePipe(&out.read_end, &out.write_end, nullptr, 0)) return failed(last_error_text());
-    if (!CreatePipe(&err.read_end, &err.write_end, nullptr, 0)) return failed(last_error_text());
+    if (!CreatePipe(&out.read_end, &out.write_end, nullptr, 0)) return failed(last_start_failure());
+    if (!CreatePipe(&err.read_end, &err.write_end, nullptr, 0)) return failed(last_start_failure());
 
     auto info = create_process(program, arguments, nullptr, GetStdHandle(STD_INPUT_HANDLE), out.write_end,
                                err.write_end);
@@ -245,9 +250,9 @@ std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& pr
             return captured;
         }
         if (state == WAIT_FAILED) {
-            std::string text = last_error_text();
+            StartFailure failure = last_start_failure();
             CloseHandle(info->hProcess);
-            return failed(std::move(text));
+            return failed(std::move(failure));
         }
         const bool stopped = stop.stop_requested();
         if (stopped || std::chrono::steady_clock::now() >= deadline) {
@@ -256,7 +261,7 @@ std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& pr
             WaitForSingleObject(info->hProcess, 1000);
             CloseHandle(info->hProcess);
             return std::unexpected(CaptureFailure{
-                stopped ? CaptureFailure::Reason::Stopped : CaptureFailure::Reason::TimeLimit, {}});
+                stopped ? CaptureFailure::Reason::Stopped : CaptureFailure::Reason::TimeLimit, {}, {}});
         }
     }
 }
