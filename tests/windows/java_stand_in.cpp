@@ -1,7 +1,7 @@
 // java.exe for the launch tests under Wine: a stand-in for the Java runtime.
-// Like the real launcher it has an ANSI main(): its arguments and its own path
-// reach it through the system's ANSI code page, where a letter the code page
-// lacks becomes "?".
+// Like the real launcher it has an ANSI main(): its arguments reach it through
+// the system's ANSI code page, where a letter the code page lacks becomes "?"
+// or a look-alike ("ş" becomes "s").
 //
 // "java.exe -version" prints a Java 25 banner on standard error and exits 0,
 // as a real runtime does. Any other call stands in for the game: it writes
@@ -9,15 +9,15 @@
 // KORVANE_STAND_IN_LINES numbered lines (default 3) to standard output, one
 // line to standard error and one more line to standard output, waits
 // KORVANE_STAND_IN_DELAY_MS milliseconds (default 0) and exits with
-// KORVANE_STAND_IN_EXIT_CODE (default 0). A stand-in that cannot open its
-// own path as GetModuleFileNameA gives it has, like the real launcher, no
-// runtime to load: it says so on standard error and exits with 2, in either
-// role (as the game after writing its report).
+// KORVANE_STAND_IN_EXIT_CODE (default 0). The real launcher finds its runtime
+// by its own path in the ANSI code page (GetModuleFileNameA), which Windows
+// gives as the process was started, short form included; Wine lengthens it.
+// So the stand-in takes the path it was started by, argv[0]: where that
+// cannot be opened, it has no runtime to load, says so on standard error and
+// exits with 2, in either role (as the game after writing its report).
 //
 // The report, in UTF-8, one item per line:
 //   program=<argv[0]>
-//   own_path=<its path as GetModuleFileNameA gives it, which the real
-//            launcher finds its runtime by>
 //   cwd=<working folder>
 //   pid=<process id>
 //   parsers_agree=yes|no   whether CommandLineToArgvW splits the command line
@@ -27,7 +27,7 @@
 //   unopened=<...>         the paths it was given that it cannot open as it
 //                          received them, "; "-joined: each classpath entry,
 //                          the library path, the game and assets folders, and
-//                          its own path
+//                          argv[0]
 //   arg:<argument>         one line per argument after the program, as the
 //                          C runtime parsed them
 #include <windows.h>
@@ -104,12 +104,6 @@ bool parsers_agree(int argc, char** argv) {
     return agree;
 }
 
-std::string own_path() {
-    std::string path(32768, '\0');
-    path.resize(GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path;
-}
-
 // Opens a file or folder by its ANSI name, as the Java runtime opens what it
 // was given; a relative name counts from the working folder.
 bool opens(const std::string& path) {
@@ -123,7 +117,7 @@ bool opens(const std::string& path) {
 // The paths the game would open, read from the arguments it uses them in.
 std::vector<std::string> named_paths(int argc, char** argv) {
     constexpr std::string_view library_path = "-Djava.library.path=";
-    std::vector<std::string> paths{own_path()};
+    std::vector<std::string> paths{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         const bool has_value = i + 1 < argc;
@@ -179,7 +173,6 @@ std::string joined(const std::vector<std::string>& items) {
 
 void write_report(int argc, char** argv) {
     std::string report = "program=" + utf8_from_ansi(argv[0]) + "\n";
-    report += "own_path=" + utf8_from_ansi(own_path()) + "\n";
     report += "cwd=" + utf8(current_folder()) + "\n";
     report += "pid=" + std::to_string(GetCurrentProcessId()) + "\n";
     report += std::string("parsers_agree=") + (parsers_agree(argc, argv) ? "yes" : "no") + "\n";
@@ -205,7 +198,7 @@ void write_report(int argc, char** argv) {
 int main(int argc, char** argv) {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    const bool runtime_found = opens(own_path());
+    const bool runtime_found = opens(argv[0]);
     constexpr std::string_view no_runtime = "Error: could not find java.dll\n";
     if (argc == 2 && std::strcmp(argv[1], "-version") == 0) {
         if (!runtime_found) {

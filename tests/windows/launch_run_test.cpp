@@ -54,7 +54,6 @@ TEST_F(LaunchRun, EveryArgumentArrivesAsBuiltAndBothStreamsReachTheLog) {
     EXPECT_EQ(report->arguments, expected_arguments);
     EXPECT_TRUE(report->parsers_agree) << "CommandLineToArgvW reads the command line otherwise than the C runtime";
     EXPECT_EQ(report->program, utf8(java));
-    EXPECT_EQ(report->own_path, utf8(java));
     EXPECT_EQ(report->cwd, utf8(game_dir));
     EXPECT_EQ(report->foreign_handles, "");
     EXPECT_EQ(report->unopened, "");
@@ -148,14 +147,14 @@ protected:
 TEST_F(ForeignUserRun, StandInCannotOpenAbsolutePathsOutsideTheCodePage) {
     fs::create_directories(game_dir);
     std::ofstream(game_dir / "a.jar") << "jar";
-    const auto run = run_captured(utf8(java), {"-cp", utf8(game_dir / "a.jar"), "--gameDir", utf8(game_dir)},
-                                  std::chrono::seconds(60));
-    ASSERT_TRUE(run) << run.error().text;
-    EXPECT_EQ(run->exit_code, 2);
-    EXPECT_EQ(run->standard_error, "Error: could not find java.dll\n");
+    const auto started = run_captured(utf8(java), {"-cp", utf8(game_dir / "a.jar"), "--gameDir", utf8(game_dir)},
+                                      std::chrono::seconds(60));
+    ASSERT_TRUE(started) << started.error().text;
+    EXPECT_EQ(started->exit_code, 2);
+    EXPECT_EQ(started->standard_error, "Error: could not find java.dll\n");
     const auto report = this->report();
     ASSERT_TRUE(report);
-    EXPECT_NE(report->own_path, utf8(java));
+    EXPECT_NE(report->program, utf8(java));
     std::size_t unopened = report->unopened.empty() ? 0 : 1;
     for (std::size_t at = 0; (at = report->unopened.find("; ", at)) != std::string::npos; at += 2) ++unopened;
     EXPECT_EQ(unopened, 3u) << report->unopened;

@@ -65,7 +65,6 @@ std::optional<StandInReport> StandInRun::report() const {
         };
         if (auto v = value("arg:")) report.arguments.push_back(*v);
         else if (auto v = value("program=")) report.program = *v;
-        else if (auto v = value("own_path=")) report.own_path = *v;
         else if (auto v = value("unopened=")) report.unopened = *v;
         else if (auto v = value("cwd=")) report.cwd = *v;
         else if (auto v = value("pid=")) report.pid = static_cast<std::uint32_t>(std::stoul(*v));

@@ -23,7 +23,6 @@
 // What the stand-in wrote beside itself when it was started as the game.
 struct StandInReport {
     std::string program;          // its argv[0]
-    std::string own_path;         // as GetModuleFileNameA gives it
     std::string cwd;
     std::uint32_t pid = 0;
     bool parsers_agree = false;   // the C runtime and CommandLineToArgvW read the same arguments
