@@ -25,18 +25,20 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
         return std::unexpected(os_error_text(error));
     }
 
-    if (auto checked = check_java(java, sender, JavaProbeLimits{.stop = stop}); !checked) return checked;
+    // The form java.exe reads its own path in, for the probe as for the game.
+    const auto program = java_program(java);
+    if (!program) return std::unexpected(program.error());
+    if (auto checked = check_java(*program, sender, JavaProbeLimits{.stop = stop}); !checked) return checked;
 
     auto game = install_game(*client, targets, sender);
     if (!game) return std::unexpected(game.error());
     // The stages without transfers do not look at the stop request; no game starts after it.
     if (stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
 
-    const std::string classpath = classpath_text(game->classpath);
-    const PlaceholderMap placeholders =
-        build_placeholders(session, targets.game_dir, folders.natives, game->asset_index_name, classpath);
-    const auto jvm_arguments =
-        build_jvm_arguments(game->version, game->fabric.profile, settings, placeholders, folders.natives, classpath);
+    const auto paths = command_line_paths(targets.game_dir, folders.natives, game->classpath);
+    if (!paths) return std::unexpected(paths.error());
+    const PlaceholderMap placeholders = build_placeholders(session, *paths, game->asset_index_name);
+    const auto jvm_arguments = build_jvm_arguments(game->version, game->fabric.profile, settings, placeholders, *paths);
     const auto game_arguments = build_game_arguments(game->version, settings, placeholders);
 
     sender.send(event::Status{"Starte Minecraft " + std::string(MINECRAFT_VERSION) + " …"});
@@ -45,6 +47,6 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     // Only the counts: the arguments hold the access token and are never logged.
     sender.send(event::Log{"java (" + std::to_string(jvm_arguments.size()) + " JVM- / " +
                            std::to_string(game_arguments.size()) + " Spiel-Argumente) → " + game->fabric.main_class});
-    return spawn_game(java, jvm_arguments, game->fabric.main_class, game_arguments, targets.game_dir, sender,
+    return spawn_game(*program, jvm_arguments, game->fabric.main_class, game_arguments, targets.game_dir, sender,
                       steady_poll_clock(stop));
 }

@@ -15,11 +15,13 @@ namespace {
 constexpr float SANS_SIZES[] = {BODY_SIZE, 30, 24, 20, 18, 17, 16, 15, 13, 12};
 constexpr float MONO_SIZES[] = {12, 30};
 
-// German text and what game logs commonly hold: Latin-1 and Latin Extended-A,
-// general punctuation (dashes, quotes, ellipsis), the euro sign, the arrows
-// (the launch line's "→"), and the replacement character that ImGui shows for
-// anything else.
-constexpr ImWchar TEXT_RANGES[] = {0x0020, 0x017F, 0x2010, 0x205E, 0x20AC, 0x20AC, 0x2190, 0x2199, 0xFFFD, 0xFFFD, 0};
+// German text and what paths and game logs commonly hold: Latin-1, Latin
+// Extended-A and B, Greek, Cyrillic (user names such as "Ayşe" or "Дмитрий"
+// appear in every path of the game folder), general punctuation (dashes,
+// quotes, ellipsis), the euro sign, the arrows (the launch line's "→"), and the
+// replacement character that ImGui shows for anything else.
+constexpr ImWchar TEXT_RANGES[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x205E,
+                                   0x20AC, 0x20AC, 0x2190, 0x2199, 0xFFFD, 0xFFFD, 0};
 
 // Every symbol and emoji the texts use, taken from Symbola.
 constexpr ImWchar SYMBOL_RANGES[] = {
@@ -37,6 +39,15 @@ constexpr ImWchar SYMBOL_RANGES[] = {
     0,
 };
 
+// Merges a face into the font added last: it adds only the glyphs that font lacks.
+void merge_face(ImFontAtlas& atlas, std::span<const unsigned char> face, float pixels, const ImWchar* ranges) {
+    ImFontConfig merged;
+    merged.FontDataOwnedByAtlas = false;
+    merged.MergeMode = true;
+    atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data()), static_cast<int>(face.size()), pixels, &merged,
+                               ranges);
+}
+
 void add_font(ImFontAtlas& atlas, std::span<const unsigned char> face, float size, bool monospace) {
     // The bytes live in the binary: the atlas must not free them.
     ImFontConfig text;
@@ -45,13 +56,10 @@ void add_font(ImFontAtlas& atlas, std::span<const unsigned char> face, float siz
     const float pixels = scaled(size);
     atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data()), static_cast<int>(face.size()), pixels, &text,
                                TEXT_RANGES);
-
-    const auto symbols = font_symbols();
-    ImFontConfig merged;
-    merged.FontDataOwnedByAtlas = false;
-    merged.MergeMode = true;
-    atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(symbols.data()), static_cast<int>(symbols.size()), pixels,
-                               &merged, SYMBOL_RANGES);
+    // The mono face lacks a few letters of these ranges (Latin Extended-B
+    // digraphs, old Cyrillic); the sans face draws them.
+    if (monospace) merge_face(atlas, font_sans(), pixels, TEXT_RANGES);
+    merge_face(atlas, font_symbols(), pixels, SYMBOL_RANGES);
 }
 
 }  // namespace

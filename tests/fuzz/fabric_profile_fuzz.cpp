@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json version = {{"mainClass", "net.minecraft.client.main.Main"}, {"arguments", nlohmann::json::object()}};
     FUZZ_CHECK(choose_main_class(*profile, version).has_value());
     const Settings settings;
-    const PlaceholderMap placeholders =
-        build_placeholders(Session{"uuid", "Steve", "token"}, "/game", "/game/natives", "29", "/a.jar");
-    (void)build_jvm_arguments(version, *profile, settings, placeholders, "/game/natives", "/a.jar");
+    const CommandLinePaths paths{"/game", "/game/assets", "/game/natives", "/a.jar"};
+    const PlaceholderMap placeholders = build_placeholders(Session{"uuid", "Steve", "token"}, paths, "29");
+    (void)build_jvm_arguments(version, *profile, settings, placeholders, paths);
     return 0;
 }

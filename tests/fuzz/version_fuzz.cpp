@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const Settings settings{.ram_gb = 2, .java_path = "", .auto_update = true, .fullscreen = true};
-    const PlaceholderMap placeholders =
-        build_placeholders(Session{"uuid", "Steve", "token"}, "/game", "/game/natives", "29", "/a.jar:/b.jar");
-    (void)build_jvm_arguments(*version, nlohmann::json::object(), settings, placeholders, "/game/natives", "/a.jar");
+    const CommandLinePaths paths{"/game", "/game/assets", "/game/natives", "/a.jar:/b.jar"};
+    const PlaceholderMap placeholders = build_placeholders(Session{"uuid", "Steve", "token"}, paths, "29");
+    (void)build_jvm_arguments(*version, nlohmann::json::object(), settings, placeholders, paths);
     (void)build_game_arguments(*version, settings, placeholders);
     (void)choose_main_class(nlohmann::json::object(), *version);
     return 0;

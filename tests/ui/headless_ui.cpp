@@ -165,9 +165,10 @@ std::vector<DrawnText> HeadlessUi::texts() const {
                     found.back().text += ' ';
             } else {
                 found.push_back({"", vertices[i].col, font->FontSize, font->ConfigData->Name[0] == 'm',
-                                 ImVec2(glyph_pen, line_top)});
+                                 ImVec2(glyph_pen, line_top), {}});
             }
             append_utf8(found.back().text, glyph->Codepoint);
+            found.back().glyphs.push_back(glyph);
             run_font = font;
             pen = glyph_pen + glyph->AdvanceX;
             i += 3;

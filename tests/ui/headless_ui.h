@@ -27,6 +27,7 @@ struct DrawnText {
     float size = 0;
     bool monospace = false;
     ImVec2 position;
+    std::vector<const ImFontGlyph*> glyphs;  // the atlas glyph of each character drawn (blanks have none)
 };
 
 // The real frame function, theme and fonts in an ImGui context with no

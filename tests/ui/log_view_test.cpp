@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 
 #include "eventually.h"
 #include "shell_script.h"
+#include "ui/fonts.h"
 #include "ui/log_view.h"
 #include "ui/palette.h"
 #include "ui_fixture.h"
@@ -76,6 +79,54 @@ TEST_F(UiTest, LogViewFollowsNewLinesUnlessScrolledUp) {
     app->event_sender.send(event::Log{"noch eine"});
     for (int i = 0; i < 2; ++i) ui.frame(*app);
     EXPECT_EQ(log->Scroll.y, scrolled_to);
+}
+
+// The glyph's pixels in the font atlas, which its quad draws.
+std::vector<unsigned char> atlas_pixels(const ImFontGlyph& glyph) {
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    const int x0 = static_cast<int>(std::lround(glyph.U0 * width));
+    const int x1 = static_cast<int>(std::lround(glyph.U1 * width));
+    const int y0 = static_cast<int>(std::lround(glyph.V0 * height));
+    const int y1 = static_cast<int>(std::lround(glyph.V1 * height));
+    std::vector<unsigned char> found;
+    for (int y = y0; y < y1; ++y) found.insert(found.end(), pixels + y * width + x0, pixels + y * width + x1);
+    return found;
+}
+
+// Letters beyond Latin-1 and Latin Extended-A (Cyrillic, Greek, Latin
+// Extended-B), as a user name puts them into a path, in the error line and a
+// log line: each is drawn with ink of its own, not with the replacement glyph
+// that stands for a letter the fonts were not given.
+TEST_F(UiTest, CyrillicGreekAndLatinExtendedLettersDrawTheirOwnGlyphs) {
+    const std::string error = "Fehler: C:\\Users\\Дмитрий Ayşe Michał";
+    const std::string log_line = "C:\\Users\\Дмитрий\\Ελληνικά ǅ ǆ";
+    app->show_details = true;
+    app->event_sender.send(event::Error{error.substr(std::string("Fehler: ").size())});
+    app->event_sender.send(event::Log{log_line});
+    ui.frame(*app);
+    ui.frame(*app);
+    const auto error_text = ui.text("Дмитрий Ayşe");
+    const auto log_text = ui.text("Ελληνικά");
+    ASSERT_TRUE(error_text && log_text) << "a letter was drawn as the replacement glyph";
+    EXPECT_EQ(error_text->text, error);
+    EXPECT_FALSE(error_text->monospace);
+    EXPECT_EQ(log_text->text, log_line);
+    EXPECT_TRUE(log_text->monospace);
+    for (const DrawnText* drawn : {&*error_text, &*log_text}) {
+        const ImFont* font = font_of(drawn->size, drawn->monospace);
+        const std::vector<unsigned char> replacement = atlas_pixels(*font->FallbackGlyph);
+        ASSERT_EQ(font->FallbackGlyph->Codepoint, 0xFFFDu);
+        for (const ImFontGlyph* glyph : drawn->glyphs) {
+            if (glyph->Codepoint < 0x80) continue;
+            SCOPED_TRACE(glyph->Codepoint);
+            const std::vector<unsigned char> pixels = atlas_pixels(*glyph);
+            EXPECT_NE(pixels, replacement);
+            EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](unsigned char alpha) { return alpha > 128; }));
+        }
+    }
 }
 
 // Both buttons sit in the check box's row and work while a run is busy.

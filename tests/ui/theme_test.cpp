@@ -32,9 +32,11 @@ TEST(Theme, ReplacesThePaletteAndSpacingOfTheDarkTheme) {
     EXPECT_EQ(style.FramePadding.x, dark.FramePadding.x);
 }
 
-TEST(Fonts, EverySizeHasEverySymbolTheTextsUse) {
+TEST(Fonts, EverySizeHasEverySymbolTheTextsUseAndTheLettersOfPaths) {
     HeadlessUi ui;
-    const std::u32string symbols = U"🌐📋👉▶⚙🏠⬆●🎮—…·✅💾äöüÄÖÜß";
+    // With letters of Latin Extended-A and B, Greek and Cyrillic, which user
+    // names put into paths.
+    const std::u32string symbols = U"🌐📋👉▶⚙🏠⬆●🎮—…·✅💾äöüÄÖÜßşłǅΩλДЖяё";
     struct Size {
         float size;
         bool monospace;

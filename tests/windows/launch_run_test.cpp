@@ -3,10 +3,13 @@
 
 #include <windows.h>
 
+#include <fstream>
+
 #include "env_override.h"
 #include "fixtures_game.h"
 #include "game/refusal_hints.h"
 #include "platform/executable_path.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -15,6 +18,8 @@ using Lines = std::vector<std::string>;
 
 class LaunchRun : public StandInRun {
 protected:
+    explicit LaunchRun(const fs::path& user_folder = LATIN_USER) : StandInRun(user_folder) {}
+
     // The events of a run up to the game start.
     Lines events_until_start(bool fullscreen) const {
         const std::size_t game_arguments = expected_arguments(game_dir, fullscreen).size() - JVM_ARGUMENTS - 1;
@@ -51,6 +56,7 @@ TEST_F(LaunchRun, EveryArgumentArrivesAsBuiltAndBothStreamsReachTheLog) {
     EXPECT_EQ(report->program, utf8(java));
     EXPECT_EQ(report->cwd, utf8(game_dir));
     EXPECT_EQ(report->foreign_handles, "");
+    EXPECT_EQ(report->unopened, "");
 
     Lines natives;
     for (const auto& entry : fs::directory_iterator(game_dir / "versions" / "26.1" / "natives")) {
@@ -127,6 +133,46 @@ TEST_F(LaunchRun, JavaThatWindowsRefusesToStartSendsTheJavaHintBeforeTheError) {
                          "'). Bitte JDK 25 installieren (z. B. von https://adoptium.net) und den Pfad ggf. in den "
                          "Einstellungen setzen.",
                      "Finished"}));
+}
+
+// A user folder with letters that code page 1252 lacks.
+class ForeignUserRun : public LaunchRun {
+protected:
+    ForeignUserRun() : LaunchRun(FOREIGN_USER) {}
+    void SetUp() override { ASSERT_EQ(GetACP(), 1252u) << "these cases need the code page of a German Windows"; }
+};
+
+// What the cases below rely on: the stand-in, like java.exe, cannot open
+// what it is given in this folder as absolute paths, nor find itself there.
+TEST_F(ForeignUserRun, StandInCannotOpenAbsolutePathsOutsideTheCodePage) {
+    fs::create_directories(game_dir);
+    std::ofstream(game_dir / "a.jar") << "jar";
+    const auto started = run_captured(utf8(java), {"-cp", utf8(game_dir / "a.jar"), "--gameDir", utf8(game_dir)},
+                                      std::chrono::seconds(60));
+    ASSERT_TRUE(started) << started.error().text;
+    EXPECT_EQ(started->exit_code, 2);
+    EXPECT_EQ(started->standard_error, "Error: could not find java.dll\n");
+    const auto report = this->report();
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->program, utf8(java));
+    std::size_t unopened = report->unopened.empty() ? 0 : 1;
+    for (std::size_t at = 0; (at = report->unopened.find("; ", at)) != std::string::npos; at += 2) ++unopened;
+    EXPECT_EQ(unopened, 3u) << report->unopened;
+}
+
+TEST_F(ForeignUserRun, PathsInTheGameFolderAreRelativeAndJavaIsStartedByItsShortPath) {
+    const std::string short_java = short_form(java);
+    ASSERT_NE(short_java, utf8(java)) << "the volume keeps no short names";
+    const Lines events = run(stand_in_settings(), game_dir);
+    EXPECT_EQ(events, followed_by(events_until_start(false), {"GameStarted", "Finished"}));
+    const auto report = this->report();
+    ASSERT_TRUE(report) << "the stand-in was not started as the game";
+    EXPECT_EQ(report->unopened, "");
+    EXPECT_EQ(report->arguments, expected_arguments(game_dir, false, Paths::RelativeToGameFolder));
+    EXPECT_TRUE(report->parsers_agree);
+    EXPECT_EQ(report->program, short_java);
+    EXPECT_EQ(report->cwd, utf8(game_dir));
+    EXPECT_EQ(read_whole_file(log_path).value_or(""), STANDARD_LOG);
 }
 
 }  // namespace

@@ -59,33 +59,54 @@ std::string settings_file_text(const Settings& settings) {
            ",\n  \"fullscreen\": " + (settings.fullscreen ? "true" : "false") + "\n}";
 }
 
-using SettingsFolderRun = StandInRun;
+class SettingsFolderRun : public StandInRun {
+protected:
+    explicit SettingsFolderRun(const fs::path& user_folder = LATIN_USER) : StandInRun(user_folder) {}
+
+    // Settings saved into the user's roaming folder and loaded again start a
+    // run in the game folder there, by the Java program and with the paths given.
+    void run_from_the_roaming_folder(const std::string& program, Paths paths) {
+        fs::create_directories(roaming);
+        RoamingRedirect redirect(roaming);
+        const fs::path config = roaming / "KorvaneClient" / "KorvaneClient" / "config";
+        ASSERT_EQ(settings_dir(), config);
+        ASSERT_EQ(::game_dir(), game_dir);
+
+        EXPECT_EQ(load_settings(), Settings{});
+        EXPECT_FALSE(fs::exists(config)) << "reading created the settings folder";
+        save_settings(Settings{.ram_gb = 9, .java_path = "C:\\Java\\old\\java.exe"});
+        const Settings chosen = stand_in_settings();
+        save_settings(chosen);
+        EXPECT_EQ(read_whole_file(config / "settings.json").value_or(""), settings_file_text(chosen));
+        const Settings loaded = load_settings();
+        EXPECT_EQ(loaded, chosen);
+
+        const Lines events = run(loaded, ::game_dir());
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events.front(), "Log: Java erkannt: Version 25");
+        EXPECT_EQ(Lines(events.end() - 2, events.end()), (Lines{"GameStarted", "Finished"}));
+        const auto report = this->report();
+        ASSERT_TRUE(report) << "the stand-in was not started as the game";
+        EXPECT_EQ(report->program, program);
+        EXPECT_EQ(report->cwd, utf8(game_dir));
+        EXPECT_EQ(report->unopened, "");
+        EXPECT_EQ(report->arguments, expected_arguments(game_dir, false, paths));
+    }
+};
 
 TEST_F(SettingsFolderRun, SettingsInTheUsersRoamingFolderNameTheJavaThatStartsTheGame) {
-    fs::create_directories(roaming);
-    RoamingRedirect redirect(roaming);
-    const fs::path config = roaming / "KorvaneClient" / "KorvaneClient" / "config";
-    ASSERT_EQ(settings_dir(), config);
-    ASSERT_EQ(::game_dir(), game_dir);
+    run_from_the_roaming_folder(utf8(java), Paths::Absolute);
+}
 
-    EXPECT_EQ(load_settings(), Settings{});
-    EXPECT_FALSE(fs::exists(config)) << "reading created the settings folder";
-    save_settings(Settings{.ram_gb = 9, .java_path = "C:\\Java\\old\\java.exe"});
-    const Settings chosen = stand_in_settings();
-    save_settings(chosen);
-    EXPECT_EQ(read_whole_file(config / "settings.json").value_or(""), settings_file_text(chosen));
-    const Settings loaded = load_settings();
-    EXPECT_EQ(loaded, chosen);
+// A user folder with letters that code page 1252 lacks.
+class ForeignSettingsFolderRun : public SettingsFolderRun {
+protected:
+    ForeignSettingsFolderRun() : SettingsFolderRun(FOREIGN_USER) {}
+};
 
-    const Lines events = run(loaded, ::game_dir());
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events.front(), "Log: Java erkannt: Version 25");
-    EXPECT_EQ(Lines(events.end() - 2, events.end()), (Lines{"GameStarted", "Finished"}));
-    const auto report = this->report();
-    ASSERT_TRUE(report) << "the stand-in was not started as the game";
-    EXPECT_EQ(report->program, chosen.java_path);
-    EXPECT_EQ(report->cwd, utf8(game_dir));
-    EXPECT_EQ(report->arguments, expected_arguments(game_dir, false));
+TEST_F(ForeignSettingsFolderRun, UserFolderOutsideTheCodePageStartsTheGameAsWell) {
+    ASSERT_EQ(GetACP(), 1252u) << "this case needs the code page of a German Windows";
+    run_from_the_roaming_folder(short_form(java), Paths::RelativeToGameFolder);
 }
 
 }  // namespace

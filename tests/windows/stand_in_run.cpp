@@ -6,6 +6,9 @@
 #include "fixtures_game.h"
 #include "platform/executable_path.h"
 
+// After the fake server's winsock2.h.
+#include <windows.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +30,13 @@ std::string utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-StandInRun::StandInRun() {
+std::string short_form(const fs::path& path) {
+    std::wstring buffer(32768, L'\0');
+    buffer.resize(GetShortPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size())));
+    return utf8(fs::path(buffer));
+}
+
+StandInRun::StandInRun(const fs::path& user_folder) : user(dir.path() / user_folder) {
     fs::create_directories(java.parent_path());
     fs::copy_file(executable_path().value().parent_path() / "java.exe", java);
     GameFixtureOptions options;
@@ -56,6 +65,7 @@ std::optional<StandInReport> StandInRun::report() const {
         };
         if (auto v = value("arg:")) report.arguments.push_back(*v);
         else if (auto v = value("program=")) report.program = *v;
+        else if (auto v = value("unopened=")) report.unopened = *v;
         else if (auto v = value("cwd=")) report.cwd = *v;
         else if (auto v = value("pid=")) report.pid = static_cast<std::uint32_t>(std::stoul(*v));
         else if (auto v = value("parsers_agree=")) report.parsers_agree = *v == "yes";
@@ -64,25 +74,41 @@ std::optional<StandInReport> StandInRun::report() const {
     return report;
 }
 
-std::vector<std::string> StandInRun::expected_arguments(const fs::path& game_folder, bool fullscreen) const {
+std::vector<std::string> StandInRun::expected_arguments(const fs::path& game_folder, bool fullscreen,
+                                                        Paths paths) const {
+    // Each path of the game folder as the absolute path the launcher joins
+    // from the documents' names, and relative to the folder.
+    struct GamePath {
+        fs::path absolute;
+        const char* relative;
+    };
+    const auto text = [&](const GamePath& path) {
+        return paths == Paths::Absolute ? utf8(path.absolute) : std::string(path.relative);
+    };
     const fs::path libraries = game_folder / "libraries";
-    const std::string classpath = utf8(libraries / "com/example/alpha/1.0/alpha-1.0.jar") + ";" +
-                                  utf8(libraries / "org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar") + ";" +
-                                  utf8(game_folder / "versions" / "26.1" / "26.1.jar") + ";" +
-                                  utf8(libraries / "net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar") +
-                                  ";" + utf8(libraries / "org/ow2/asm/asm/9.9/asm-9.9.jar");
+    const GamePath classpath[] = {
+        {libraries / "com/example/alpha/1.0/alpha-1.0.jar", R"(libraries\com\example\alpha\1.0\alpha-1.0.jar)"},
+        {libraries / "org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar",
+         R"(libraries\org\lwjgl\lwjgl\3.3.3\lwjgl-3.3.3-natives-windows.jar)"},
+        {game_folder / "versions" / "26.1" / "26.1.jar", R"(versions\26.1\26.1.jar)"},
+        {libraries / "net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar",
+         R"(libraries\net\fabricmc\fabric-loader\0.19.3\fabric-loader-0.19.3.jar)"},
+        {libraries / "org/ow2/asm/asm/9.9/asm-9.9.jar", R"(libraries\org\ow2\asm\asm\9.9\asm-9.9.jar)"},
+    };
+    std::string classpath_text;
+    for (const GamePath& entry : classpath) classpath_text += (classpath_text.empty() ? "" : ";") + text(entry);
     std::vector<std::string> arguments{
         "-Dkorvane.host=windows",
-        "-Djava.library.path=" + utf8(game_folder / "versions" / "26.1" / "natives"),
+        "-Djava.library.path=" + text({game_folder / "versions" / "26.1" / "natives", R"(versions\26.1\natives)"}),
         "-cp",
-        classpath,
+        classpath_text,
         "-DFabricMcEmu= net.minecraft.client.main.Main ",
         "-Xmx2G",
         "KorvaneFakeGame",
         "--username", session.name,
         "--version", "26.1",
-        "--gameDir", utf8(game_folder),
-        "--assetsDir", utf8(game_folder / "assets"),
+        "--gameDir", text({game_folder, "."}),
+        "--assetsDir", text({game_folder / "assets", "assets"}),
         "--assetIndex", "29",
         "--uuid", session.uuid,
         "--accessToken", session.access_token,
