@@ -2,10 +2,14 @@
 #include <chrono>
 #include <thread>
 
-// Asks again every few milliseconds, for at most 10 s; the condition's last answer.
+#include "hang_guard.h"
+
+// Asks again every few milliseconds until the condition holds or the hang
+// guard runs out; the condition's last answer.
 template <class Condition>
 bool eventually(Condition condition) {
-    for (int tries = 0; tries < 2000; ++tries) {
+    const auto give_up = std::chrono::steady_clock::now() + HANG_GUARD;
+    while (std::chrono::steady_clock::now() < give_up) {
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

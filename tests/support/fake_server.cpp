@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "hang_guard.h"
+
 FakeServer::FakeServer(std::size_t worker_threads) {
     // httplib gives each kept-alive connection a thread of its own; clients
     // that hold many connections need a pool at least as large.
@@ -30,6 +32,14 @@ FakeServer::FakeServer(std::size_t worker_threads) {
         }
         settled_.notify_all();
     });
+    // A connection waits for its next request, and a request for its bytes, as
+    // long as the hang guard: with httplib's 5 s, a new connection whose first
+    // request came late from a client slowed by a loaded machine was closed
+    // unanswered, and the client failed with "Empty reply from server" (seen
+    // under Wine, where the polling of every kept connection goes through the
+    // one wineserver). Clients close their connections when they end.
+    server_.set_keep_alive_timeout(HANG_GUARD.count());
+    server_.set_read_timeout(HANG_GUARD.count(), 0);
     // Answers go out at once instead of waiting for Nagle's delayed ACK.
     server_.set_tcp_nodelay(true);
     socket_t listening = INVALID_SOCKET;

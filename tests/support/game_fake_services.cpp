@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/hex_text.h"
+#include "hang_guard.h"
 #include "platform/sha1.h"
 
 namespace {
@@ -121,7 +122,7 @@ std::multiset<std::string> GameFakeServices::answered() const {
 
 bool GameFakeServices::wait_answered(const std::string& path) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return answered_.contains(path); });
+    return changed_.wait_for(lock, HANG_GUARD, [&] { return answered_.contains(path); });
 }
 
 void GameFakeServices::serve(const std::string& path, std::string body, int status) {

@@ -51,7 +51,7 @@ public:
     // The paths answered so far, each as often as it was answered. Unlike the
     // FakeServer's record, this never waits for stalled or abandoned requests.
     std::multiset<std::string> answered() const;
-    // Waits (at most 10 s) until path has been answered; false when it has not.
+    // Waits until path has been answered (at most the hang guard); false when it has not.
     bool wait_answered(const std::string& path);
 
     // The decoded paths of the FakeServer's record, in order.

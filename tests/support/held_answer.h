@@ -4,14 +4,16 @@
 #include <future>
 #include <memory>
 
+#include "hang_guard.h"
+
 // An answer that a fake service holds back while the test looks: the handler
 // calls wait(), which notes that the request came and returns on release()
-// (at most `bound` later, 10 s unless the test says, so a failed test cannot
-// leave the server waiting).
+// (at most `bound` later, the hang guard unless the test says, so a failed
+// test cannot leave the server waiting for ever).
 // Shared with the handler, which may still run after the test has looked.
 class HeldAnswer {
 public:
-    static std::shared_ptr<HeldAnswer> make(std::chrono::seconds bound = std::chrono::seconds(10)) {
+    static std::shared_ptr<HeldAnswer> make(std::chrono::seconds bound = HANG_GUARD) {
         return std::make_shared<HeldAnswer>(bound);
     }
     explicit HeldAnswer(std::chrono::seconds bound) : bound_(bound) {}

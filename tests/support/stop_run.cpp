@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "hang_guard.h"
+
 StopOutcome stop_when(const std::function<void(std::stop_token)>& body, const std::function<bool()>& reached) {
     std::atomic<bool> ended{false};
     std::jthread run([&](std::stop_token stop) {
@@ -11,7 +13,7 @@ StopOutcome stop_when(const std::function<void(std::stop_token)>& body, const st
         ended = true;
     });
     StopOutcome outcome;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto give_up = std::chrono::steady_clock::now() + HANG_GUARD;
     while (!ended && std::chrono::steady_clock::now() < give_up) {
         if (reached()) {
             outcome.reached = true;

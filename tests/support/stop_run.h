@@ -13,6 +13,6 @@ struct StopOutcome {
 inline constexpr std::chrono::seconds STOP_LIMIT{2};
 
 // Runs body on a thread with a stop request, as the window runs a worker.
-// Once reached() holds (asked every few milliseconds, for at most 10 s), or
+// Once reached() holds (asked every few milliseconds, until the hang guard runs out), or
 // the run has ended, requests the stop and joins the thread.
 StopOutcome stop_when(const std::function<void(std::stop_token)>& body, const std::function<bool()>& reached);
