@@ -4,13 +4,18 @@
 ; settings (%APPDATA%\KorvaneClient) and game folder (%APPDATA%\.minecraft) are
 ; never touched.
 ;
-; Given on makensis's command line: VERSION, EXE (the release korvaneclient.exe),
-; ICON (the program's .ico) and OUTFILE.
+; Given on makensis's command line (by make-installer): VERSION, EXE (the
+; release korvaneclient.exe), ICON (the program's .ico), OUTFILE and, for a
+; signed release, SIGN: the command that signs a program in place.
 
 Unicode true
 Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+!ifdef SIGN
+  ; The uninstaller is written inside the installer: signed as it is made.
+  !uninstfinalize '"${SIGN}" "%1"'
+!endif
 
 !include "MUI2.nsh"
 
