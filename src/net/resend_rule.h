@@ -12,7 +12,10 @@
 // with a send error, or with a framing-layer error when nghttp2 no longer
 // takes new streams on that connection. libcurl never hands the failed
 // connection to a request again (it closes it, or marks it closing after a
-// GOAWAY), so the request goes on another kept connection or a new one.
+// GOAWAY), so the request goes on another kept connection or a new one. A
+// new one is not forced (CURLOPT_FRESH_CONNECT): that would cost a handshake
+// per resend, and the GETs one GOAWAY refused could no longer share one new
+// HTTP/2 connection.
 class Resends {
 public:
     // A GET goes again at most 5 times, as many retries as libcurl allows a
