@@ -1,5 +1,6 @@
 #include "net/file_fetcher.h"
 
+#include "core/rule_check.h"
 #include "core/run_stop.h"
 #include "net/http_engine.h"
 #include "net/web_address.h"
@@ -16,11 +17,13 @@ std::expected<void, std::string> FileFetcher::start(std::size_t id, const std::s
                                                     const std::filesystem::path& file) {
     if (engine_.stop().stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
     if (auto refused = refused_address(url)) return std::unexpected(std::move(*refused));
-    auto transfer = configured_transfer(engine_.settings(), file_limits(engine_.file_limits()), url);
-    if (!transfer) return std::unexpected("failed to build HTTP client");
+    KORVANE_CHECK(running_.size() < max_in_flight(), "a FileFetcher keeps at most max_in_flight() transfers");
+    auto configured = configured_transfer(engine_.settings(), file_limits(engine_.file_limits()), url);
+    if (!configured) return std::unexpected(std::move(configured.error()));
+    std::unique_ptr<Transfer> transfer = std::move(*configured);
     transfer->owner = this;
     transfer->id = id;
-    transfer->file = std::make_unique<BodyFile>(file);
+    transfer->body.emplace<BodyFile>(file);
     if (auto launched = engine_.launch(std::move(transfer)); !launched) return launched;
     running_.insert(id);
     return {};
@@ -30,7 +33,7 @@ std::vector<FileGetResult> FileFetcher::wait() {
     std::vector<FileGetResult> results;
     for (auto& [transfer, code] : engine_.wait(this)) {
         running_.erase(transfer->id);
-        BodyFile& file = *transfer->file;
+        BodyFile& file = std::get<BodyFile>(transfer->body);
         FileGetResult result;
         result.id = transfer->id;
         if (!file.error().empty()) {
@@ -55,5 +58,5 @@ std::vector<FileGetResult> FileFetcher::wait() {
 
 void FileFetcher::abandon(std::size_t id) {
     running_.erase(id);
-    if (auto transfer = engine_.detach(this, id)) transfer->file->discard();
+    if (auto transfer = engine_.detach(this, id)) std::get<BodyFile>(transfer->body).discard();
 }

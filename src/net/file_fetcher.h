@@ -35,7 +35,8 @@ public:
     FileFetcher(const FileFetcher&) = delete;
     FileFetcher& operator=(const FileFetcher&) = delete;
 
-    // The caller keeps at most max_in_flight() running.
+    // The caller keeps at most max_in_flight() started and not yet waited for
+    // (checked in test builds).
     std::size_t max_in_flight() const;
     std::expected<void, std::string> start(std::size_t id, const std::string& url, const std::filesystem::path& file);
     // Blocks until at least one GET has ended and returns every ended one

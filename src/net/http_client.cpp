@@ -38,27 +38,26 @@ std::expected<HttpResponse, std::string> HttpClient::perform(const std::string& 
                                                              const std::string_view* post_body) {
     if (engine_->stop().stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
     if (auto refused = refused_address(url)) return std::unexpected(std::move(*refused));
-    auto transfer = configured_transfer(engine_->settings(), total_limit(total_timeout_), url);
-    if (!transfer) return std::unexpected("failed to build HTTP client");
-    HttpResponse response;
+    auto configured = configured_transfer(engine_->settings(), total_limit(total_timeout_), url);
+    if (!configured) return std::unexpected(std::move(configured.error()));
+    std::unique_ptr<Transfer> transfer = std::move(*configured);
     CURL* h = transfer->easy.get();
     transfer->owner = this;
-    transfer->memory = &response.body;
     transfer->headers = header_list(headers, post_body != nullptr);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, transfer->headers.get());
     if (post_body != nullptr) {
-        transfer->is_post = true;
+        transfer->resends = Resends::none();
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, post_body->data());
     }
     if (auto launched = engine_->launch(std::move(transfer)); !launched) return std::unexpected(launched.error());
     auto ended = engine_->wait(this);
-    if (ended.empty()) return std::unexpected("failed to build HTTP client");
+    // The engine hands back every launched transfer, so this is a fault of the engine's.
+    if (ended.empty()) return std::unexpected("HTTP request ended without a result");
     auto& [done, code] = ended.front();
     if (code != CURLE_OK) return std::unexpected(done->failure_text(code));
-    response.status = done->status();
-    return response;
+    return HttpResponse{.status = done->status(), .body = std::move(std::get<std::string>(done->body))};
 }
 
 #ifdef KORVANE_TEST_HOOKS

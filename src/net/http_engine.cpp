@@ -1,8 +1,11 @@
 #include "net/http_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+
+#include "core/rule_check.h"
 
 namespace {
 
@@ -12,29 +15,21 @@ void global_init_once() {
     std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Times one GET is sent again because the server never processed it; libcurl
-// allows a request as many retries of its own.
-constexpr int MAX_RESENDS = 5;
-
-// Whether a GET ended before the server processed it: sending failed and not
-// one byte of an answer came. The connection was one kept from earlier
-// requests, which the server had meanwhile closed (HTTP/1.1) or sent a GOAWAY
-// on (HTTP/2, idle or at its request limit), or a new one the server closed
-// as idle before the request reached it. libcurl 7.88 sends such a
-// request again itself only in some of these cases: when the first write of
-// an HTTP/1.1 request fails, or for a stream the GOAWAY named as refused; a
-// write that fails on an HTTP/2 connection after its GOAWAY ends the transfer
-// with a send error, or with a framing-layer error when nghttp2 no longer
-// takes new streams on that connection. Only GETs: a POST may have been
-// acted on before its body failed.
-bool never_processed(const Transfer& transfer, CURLcode code) {
-    if ((code != CURLE_SEND_ERROR && code != CURLE_HTTP2) || transfer.is_post || transfer.resends >= MAX_RESENDS) {
-        return false;
+// Holds the engine for the length of one call, so a second thread that
+// enters meanwhile breaks the rule of one thread at a time.
+class OneCaller {
+public:
+    explicit OneCaller(std::atomic<bool>& in_use) : in_use_(in_use) {
+        [[maybe_unused]] const bool taken = in_use_.exchange(true);
+        KORVANE_CHECK(!taken, "HttpEngine is used by one thread at a time");
     }
-    long header_bytes = 0;
-    curl_easy_getinfo(transfer.easy.get(), CURLINFO_HEADER_SIZE, &header_bytes);
-    return header_bytes == 0;
-}
+    ~OneCaller() { in_use_ = false; }
+    OneCaller(const OneCaller&) = delete;
+    OneCaller& operator=(const OneCaller&) = delete;
+
+private:
+    std::atomic<bool>& in_use_;
+};
 
 }  // namespace
 
@@ -66,6 +61,8 @@ HttpEngine::~HttpEngine() {
 }
 
 void HttpEngine::set_concurrency(const HttpConcurrency& concurrency) {
+    OneCaller caller(in_use_);
+    KORVANE_CHECK(running_.empty(), "HttpEngine::set_concurrency is not called while a transfer runs");
     HttpConcurrency& own = settings_.concurrency;
     own = concurrency;
     own.in_flight = std::max<std::size_t>(own.in_flight, 1);
@@ -76,7 +73,13 @@ void HttpEngine::set_concurrency(const HttpConcurrency& concurrency) {
     curl_multi_setopt(multi, CURLMOPT_MAX_CONCURRENT_STREAMS, static_cast<long>(streams));
 }
 
+void HttpEngine::set_file_limits(const FileLimits& limits) {
+    OneCaller caller(in_use_);
+    file_limits_ = limits;
+}
+
 std::expected<void, std::string> HttpEngine::launch(std::unique_ptr<Transfer> transfer) {
+    OneCaller caller(in_use_);
     CURL* easy = transfer->easy.get();
     if (CURLMcode code = curl_multi_add_handle(multi_.get(), easy); code != CURLM_OK) {
         return std::unexpected(curl_multi_strerror(code));
@@ -95,6 +98,7 @@ std::unique_ptr<Transfer> HttpEngine::take(CURL* easy) {
 }
 
 std::unique_ptr<Transfer> HttpEngine::detach(const void* owner, std::size_t id) {
+    OneCaller caller(in_use_);
     const auto matches = [&](const std::unique_ptr<Transfer>& transfer) {
         return transfer->owner == owner && transfer->id == id;
     };
@@ -133,9 +137,7 @@ void HttpEngine::drive() {
         const CURLcode result = message->data.result;
         auto transfer = take(message->easy_handle);
         if (!transfer) continue;
-        if (never_processed(*transfer, result)) {
-            ++transfer->resends;
-            transfer->error[0] = '\0';
+        if (transfer->prepare_resend(result)) {
             CURL* easy = transfer->easy.get();
             if (curl_multi_add_handle(multi_.get(), easy) == CURLM_OK) {
                 running_.emplace(easy, std::move(transfer));
@@ -148,6 +150,7 @@ void HttpEngine::drive() {
 }
 
 std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner) {
+    OneCaller caller(in_use_);
     const auto owned = [owner](const auto& transfer) { return transfer->owner == owner; };
     for (;;) {
         std::vector<Ended> mine;

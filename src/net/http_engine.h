@@ -1,6 +1,7 @@
 #pragma once
 #include <curl/curl.h>
 
+#include <atomic>
 #include <expected>
 #include <map>
 #include <memory>
@@ -16,7 +17,8 @@
 // client's own requests, or one file fetcher), and a wait hands back only the
 // owner's ended transfers: those of other owners that end meanwhile are kept
 // for their own wait, so no caller ever loses another's result. A run's stop
-// request ends every running transfer at once. Used by one thread at a time.
+// request ends every running transfer at once. Used by one thread at a time
+// (checked in test builds).
 class HttpEngine {
 public:
     static std::unique_ptr<HttpEngine> create(std::stop_token stop);
@@ -35,7 +37,7 @@ public:
     // Not while a transfer runs; an in_flight of 0 counts as 1.
     void set_concurrency(const HttpConcurrency& concurrency);
     const FileLimits& file_limits() const { return file_limits_; }
-    void set_file_limits(const FileLimits& limits) { file_limits_ = limits; }
+    void set_file_limits(const FileLimits& limits);
 
     std::expected<void, std::string> launch(std::unique_ptr<Transfer> transfer);
     // Blocks until at least one of the owner's transfers has ended and returns
@@ -74,4 +76,5 @@ private:
     std::optional<std::stop_callback<WakeMulti>> wake_on_stop_;
     std::map<CURL*, std::unique_ptr<Transfer>> running_;
     std::vector<Ended> ended_;
+    std::atomic<bool> in_use_ = false;  // while a thread is inside a call
 };

@@ -20,9 +20,9 @@ constexpr const char* WEB_PROTOCOLS = "https";
 size_t receive_body(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::string_view bytes(data, size * count);
-    if (transfer->memory != nullptr) {
+    if (auto* memory = std::get_if<std::string>(&transfer->body)) {
         try {
-            transfer->memory->append(bytes);
+            memory->append(bytes);
         } catch (...) {
             return 0;
         }
@@ -30,7 +30,7 @@ size_t receive_body(char* data, size_t size, size_t count, void* user) {
     }
     const long status = transfer->status();
     if (status < 200 || status > 299) return bytes.size();
-    return transfer->file->write(bytes) ? bytes.size() : 0;
+    return std::get_if<BodyFile>(&transfer->body)->write(bytes) ? bytes.size() : 0;
 }
 
 // Asked by libcurl at least once a second while a transfer runs, and whenever
@@ -44,6 +44,14 @@ bool apply_limits(CURL* h, const TransferLimits& limits) {
            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connect.count())) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stall_bytes_per_second) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_time.count())) == CURLE_OK;
+}
+
+// The part of a client's concurrency that each transfer carries. libcurl's own
+// default offers HTTP/2 over TLS where it was built with HTTP/2.
+bool apply_concurrency(CURL* h, const HttpConcurrency& concurrency) {
+    const long version = concurrency.http2 ? CURL_HTTP_VERSION_NONE : CURL_HTTP_VERSION_1_1;
+    return curl_easy_setopt(h, CURLOPT_HTTP_VERSION, version) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_PIPEWAIT, concurrency.pipewait ? 1L : 0L) == CURLE_OK;
 }
 
 }  // namespace
@@ -67,20 +75,23 @@ std::string Transfer::failure_text(CURLcode code) const {
     return error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(code));
 }
 
-// libcurl's own default offers HTTP/2 over TLS where it was built with HTTP/2.
-bool apply_concurrency(CURL* h, const HttpConcurrency& concurrency) {
-    const long version = concurrency.http2 ? CURL_HTTP_VERSION_NONE : CURL_HTTP_VERSION_1_1;
-    return curl_easy_setopt(h, CURLOPT_HTTP_VERSION, version) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_PIPEWAIT, concurrency.pipewait ? 1L : 0L) == CURLE_OK;
+bool Transfer::prepare_resend(CURLcode code) {
+    long header_bytes = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_HEADER_SIZE, &header_bytes);
+    if (!resends.take(code, header_bytes)) return false;
+    error[0] = '\0';
+    return true;
 }
 
-std::unique_ptr<Transfer> configured_transfer(const TransferSettings& settings, const TransferLimits& limits,
-                                              const std::string& url) {
+std::expected<std::unique_ptr<Transfer>, std::string> configured_transfer(const TransferSettings& settings,
+                                                                          const TransferLimits& limits,
+                                                                          const std::string& url) {
+    const auto refused = std::unexpected(std::string("failed to set up HTTP request"));
     auto transfer = std::make_unique<Transfer>();
     transfer->stop = settings.stop;
     transfer->easy.reset(curl_easy_init());
     CURL* h = transfer->easy.get();
-    if (h == nullptr) return nullptr;
+    if (h == nullptr) return refused;
     void* self = transfer.get();
     const bool ok =
         curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
@@ -102,5 +113,6 @@ std::unique_ptr<Transfer> configured_transfer(const TransferSettings& settings, 
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, self) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, settings.stop->stop_possible() ? 0L : 1L) == CURLE_OK &&
         apply_limits(h, limits) && apply_concurrency(h, settings.concurrency);
-    return ok ? std::move(transfer) : nullptr;
+    if (!ok) return refused;
+    return transfer;
 }

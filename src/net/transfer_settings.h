@@ -2,12 +2,15 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <expected>
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <variant>
 
 #include "net/body_file.h"
-#include "net/http_client.h"
+#include "net/http_types.h"
+#include "net/resend_rule.h"
 #include "net/tls_roots.h"
 
 struct CurlDeleter {
@@ -50,21 +53,22 @@ struct Transfer {
     const void* owner = nullptr;  // who waits for it: a client's requests or one file fetcher
     std::size_t id = 0;
     const std::stop_token* stop = nullptr;
-    bool is_post = false;
-    int resends = 0;                // times sent again because the server never processed it
-    std::string* memory = nullptr;  // the body goes here, or into `file`
-    std::unique_ptr<BodyFile> file;
+    Resends resends = Resends::for_get();
+    // A document's body is kept in memory; a file's is streamed into the file
+    // (emplaced by its fetcher), and only when the answer is a 2xx.
+    std::variant<std::string, BodyFile> body;
     SlistPtr headers;
 
     long status() const;
     // libcurl's words, or RUN_STOPPED when the run's stop request ended it.
     std::string failure_text(CURLcode code) const;
+    // Whether the transfer, ended with `code`, goes again (resend_rule.h); when
+    // it does, its handle is ready to be added to the multi handle again.
+    bool prepare_resend(CURLcode code);
 };
 
 // A transfer with every setting of the client and the given limits, for the
-// given URL; nullptr when libcurl refuses a setting.
-std::unique_ptr<Transfer> configured_transfer(const TransferSettings& settings, const TransferLimits& limits,
-                                              const std::string& url);
-
-// The part of a client's concurrency that each transfer carries.
-bool apply_concurrency(CURL* easy, const HttpConcurrency& concurrency);
+// given URL; fails with "failed to set up HTTP request" when libcurl refuses a setting.
+std::expected<std::unique_ptr<Transfer>, std::string> configured_transfer(const TransferSettings& settings,
+                                                                          const TransferLimits& limits,
+                                                                          const std::string& url);

@@ -1,0 +1,56 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The values a caller hands to the HTTP client and gets back from it; the
+// client (http_client.h) and the transfers beneath it both read them.
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+};
+
+// How a client spreads its concurrent transfers over connections.
+struct HttpConcurrency {
+    std::size_t in_flight = 0;               // transfers at once; also the idle connections kept
+    std::size_t host_connections = 0;        // connections to one host at most (0: no limit)
+    std::size_t streams_per_connection = 0;  // HTTP/2 streams on one connection at most (0: libcurl's 100)
+    bool pipewait = true;                    // a new transfer waits to share a multiplexed connection
+    bool http2 = true;                       // offer HTTP/2 over TLS; false keeps to HTTP/1.1
+};
+
+// The defaults, chosen from bench_https (docs/PERFORMANCE.md): a cold install
+// from nginx over TLS 30 ms away was fastest with 64 transfers in flight as
+// HTTP/2 streams on one connection (PIPEWAIT, up to libcurl's 100 streams a
+// connection): 0.64 to 0.92 of the time of 64 plain HTTP/1.1 fetches of the
+// same files (up to 1.20 on a machine loaded to 6), at 29 MiB peak memory, and
+// 1.02 × the link's time under a 100 Mbit/s cap. With the roots parsed once
+// per run, a further TLS connection costs about 2 ms of CPU and 75 KiB
+// (bench_tls), so a host that only speaks HTTP/1.1 gets a connection for every
+// transfer in flight: 64 of them took 33 MiB and 0.92 of the baseline's time.
+inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 64;
+inline constexpr HttpConcurrency DEFAULT_CONCURRENCY{.in_flight = MAX_TRANSFERS_IN_FLIGHT,
+                                                     .host_connections = MAX_TRANSFERS_IN_FLIGHT,
+                                                     .streams_per_connection = 100,
+                                                     .pipewait = true,
+                                                     .http2 = true};
+
+// How long a file body may take. Documents, sign-in and the update check have
+// a total limit per request; a file body has none, since a 38 MiB client JAR
+// on a slow line may need many minutes. It has a connect limit instead, and a
+// stall limit: it fails when fewer than stall_bytes_per_second arrive over
+// stall_time. 30 s to connect is ten times a slow handshake and libcurl's own
+// default is 300 s; 10 bytes a second over 30 s is a line that has stopped,
+// since even 64 streams sharing a 5 kbit/s line each get more. libcurl judges
+// the speed over its last 5 s, so a body that stops dead fails 30 to 35 s later.
+struct FileLimits {
+    std::chrono::seconds connect;
+    long stall_bytes_per_second;
+    std::chrono::seconds stall_time;
+};
+inline constexpr FileLimits FILE_LIMITS{std::chrono::seconds(30), 10, std::chrono::seconds(30)};
