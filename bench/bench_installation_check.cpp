@@ -23,7 +23,7 @@
 #include "fixtures_game.h"
 #include "game/install_game.h"
 #include "game/installation_check.h"
-#include "game/installation_files.h"
+#include "game/installation_plan.h"
 #include "measure.h"
 #include "temp_dir.h"
 
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "install failed\n");
         return 1;
     }
-    auto files = installation_files(*client, targets);
+    auto files = installation_plan(*client, targets);
     if (!files) {
         std::fprintf(stderr, "%s\n", files.error().c_str());
         return 1;

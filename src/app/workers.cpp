@@ -1,9 +1,9 @@
 #include "app/workers.h"
 
+#include "app/game_worker.h"
+#include "app/installation_check_worker.h"
 #include "app/paths.h"
-#include "auth/signin_worker.h"
-#include "game/game_worker.h"
-#include "game/installation_check.h"
+#include "app/signin_worker.h"
 #include "net/service_addresses.h"
 #include "update/update_check.h"
 
@@ -25,7 +25,7 @@ LaunchTargets launch_targets() {
 Workers default_workers() {
     return Workers{
         .sign_in = [](SignInMode mode, EventSender sender, RedrawHandle redraw, std::stop_token stop) {
-            signin_worker(mode, std::move(sender), std::move(redraw), std::move(stop));
+            signin_worker(mode, std::move(sender), std::move(redraw), std::move(stop), signin_endpoints());
         },
         .game = [](Session session, Settings settings, EventSender sender, RedrawHandle redraw,
                    std::stop_token stop) {

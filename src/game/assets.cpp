@@ -6,6 +6,7 @@
 #include "core/whole_file.h"
 #include "game/contained_path.h"
 #include "game/download.h"
+#include "game/game_folders.h"
 #include "net/http_json.h"
 #include "net/json_lookup.h"
 #include "platform/path_text.h"
@@ -23,17 +24,16 @@ bool differs_from(const std::string& bytes, const std::optional<std::string>& st
 
 // The index's bytes, fetched when the file is missing or when its SHA-1
 // differs from the stated one: an index can be republished under the same id,
-// and a stale one names the wrong objects.
+// and a stale one names the wrong objects. The stale one stays until the new
+// one has replaced it.
 std::expected<std::string, std::string> current_index(HttpClient& client, const std::string& url,
                                                       const std::filesystem::path& path,
                                                       const std::optional<std::string>& stated) {
     if (auto done = download_file(client, url, path, stated); !done) return std::unexpected(done.error());
     auto bytes = read_whole_file(path);
     if (!bytes || !differs_from(*bytes, stated)) return bytes;
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    if (error) return std::unexpected(os_error_text(error));
-    if (auto done = download_file(client, url, path, stated); !done) return std::unexpected(done.error());
+    if (auto done = download_files(client, {Download{url, path, stated}}, nullptr, WhenPresent::Replace); !done)
+        return std::unexpected(done.error());
     return read_whole_file(path);
 }
 
@@ -71,8 +71,7 @@ std::expected<AssetIndex, std::string> load_asset_index(HttpClient& client, cons
     auto index_file_name = contained_path(index_name + ".json");
     if (!index_file_name) return std::unexpected("Ungültiger Asset-Index-Name: " + index_name);
 
-    const std::filesystem::path assets_dir = game_dir / "assets";
-    const std::filesystem::path index_path = assets_dir / "indexes" / *index_file_name;
+    const std::filesystem::path index_path = game_folders(game_dir).asset_indexes / *index_file_name;
     auto text = current_index(client, *index_url, index_path, stated_sha1(json_string(version, {"assetIndex", "sha1"})));
     if (!text) return std::unexpected(text.error());
     if (!is_valid_utf8(*text)) return std::unexpected(os_error_text(std::make_error_code(std::errc::illegal_byte_sequence)));
@@ -86,7 +85,7 @@ std::expected<std::string, std::string> install_assets(HttpClient& client, const
                                                        const std::string& asset_base_url, const EventSender& sender) {
     auto index = load_asset_index(client, version, game_dir);
     if (!index) return std::unexpected(index.error());
-    const auto downloads = asset_downloads(index->index, asset_base_url, game_dir / "assets" / "objects");
+    const auto downloads = asset_downloads(index->index, asset_base_url, game_folders(game_dir).asset_objects);
     if (downloads.empty()) return index->name;
     const std::size_t n = downloads.size();
     auto report_progress = [&](std::size_t i) {

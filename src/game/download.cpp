@@ -29,11 +29,13 @@ bool present(const Download& download) {
 // lowest failing index decides the outcome.
 class Batch {
 public:
-    Batch(HttpClient& client, const std::vector<std::optional<Download>>& downloads, const HandledInOrder& handled)
+    Batch(HttpClient& client, const std::vector<std::optional<Download>>& downloads, const HandledInOrder& handled,
+          WhenPresent when_present)
         : fetcher_(client),
           clock_(steady_poll_clock(client.stop())),
           downloads_(downloads),
           on_handled_(handled),
+          when_present_(when_present),
           done_(downloads.size(), false) {}
 
     std::expected<void, std::string> run() {
@@ -58,7 +60,7 @@ private:
         while (!failed_index_ && next_ < downloads_.size() && running_.size() < fetcher_.max_in_flight()) {
             const std::size_t index = next_++;
             const auto& download = downloads_[index];
-            if (!download || present(*download) ||
+            if (!download || (when_present_ == WhenPresent::Keep && present(*download)) ||
                 !destinations_.insert(download->destination.lexically_normal()).second) {
                 done_[index] = true;
                 continue;
@@ -125,6 +127,7 @@ private:
     const PollClock clock_;
     const std::vector<std::optional<Download>>& downloads_;
     const HandledInOrder& on_handled_;
+    const WhenPresent when_present_;
     std::vector<bool> done_;
     std::set<std::size_t> running_;
     std::set<fs::path> destinations_;
@@ -152,8 +155,8 @@ std::optional<std::string> stated_sha1(const std::optional<std::string>& text) {
 }
 
 std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
-                                                const HandledInOrder& handled) {
-    return Batch(client, downloads, handled).run();
+                                                const HandledInOrder& handled, WhenPresent when_present) {
+    return Batch(client, downloads, handled, when_present).run();
 }
 
 std::expected<void, std::string> download_file(HttpClient& client, const std::string& url,

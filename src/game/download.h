@@ -32,12 +32,19 @@ std::optional<std::string> stated_sha1(const std::optional<std::string>& text);
 // it have been handled (fetched, found present or passed over).
 using HandledInOrder = std::function<void(std::size_t index)>;
 
+// What a batch does with a file already at a destination.
+enum class WhenPresent {
+    Keep,     // it counts as installed when its size is the stated one (see download_files)
+    Replace,  // it is fetched all the same, and stays as it is until its new copy is complete
+};
+
 // Brings a list of files into the game folder, fetching them concurrently on
 // the client (at most max_in_flight() at once). Before anything is fetched,
 // every address is checked: one that is not a web address (web_address.h)
-// fails the batch with its error and nothing is written. A file already at a
-// destination counts as installed when its size is the stated one (found by
-// its size alone, nothing is read); with no stated size anything there counts.
+// fails the batch with its error and nothing is written. With WhenPresent::Keep
+// a file already at a destination counts as installed when its size is the
+// stated one (found by its size alone, nothing is read); with no stated size
+// anything there counts. With WhenPresent::Replace every entry is fetched.
 // A destination named twice is fetched once. A body streams into "{name}.part" beside its
 // destination and is then moved over the final name (replace_file, which
 // waits out a virus scanner holding the file, on the client's stop request),
@@ -49,7 +56,8 @@ using HandledInOrder = std::function<void(std::size_t index)>;
 // error is that of the first failing entry in list order, as if the files had
 // been fetched one after another.
 std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
-                                                const HandledInOrder& handled = nullptr);
+                                                const HandledInOrder& handled = nullptr,
+                                                WhenPresent when_present = WhenPresent::Keep);
 
 std::expected<void, std::string> download_file(HttpClient& client, const std::string& url,
                                                const std::filesystem::path& destination,

@@ -7,6 +7,7 @@
 #include "core/whole_file.h"
 #include "game/crash_hints.h"
 #include "game/crash_report.h"
+#include "game/game_folders.h"
 #include "game/refusal_hints.h"
 #include "platform/executable_path.h"
 #include "platform/path_text.h"
@@ -115,7 +116,7 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
             const std::string tail = send_log_tail(log_path, sender);
             // Help for the causes the log or this run's crash report show, after the lines themselves.
             const CrashEvidence evidence{tail + "\n" + crash_report_since(game_dir, game->started),
-                                         heap_gb(jvm_arguments), game_dir / "mods"};
+                                         heap_gb(jvm_arguments), game_folders(game_dir).mods};
             for (auto& hint : crash_hints(evidence)) sender.send(event::Log{std::move(hint)});
             return std::unexpected("Minecraft wurde sofort beendet (Exit-Code " + std::to_string(**ended) +
                                    "). Details im Log: " + path_text(log_path));

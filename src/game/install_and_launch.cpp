@@ -1,6 +1,7 @@
 #include "core/os_error.h"
 #include "core/run_stop.h"
 #include "core/version.h"
+#include "game/game_folders.h"
 #include "game/game_process.h"
 #include "game/install_and_launch.h"
 #include "game/install_game.h"

@@ -1,8 +1,9 @@
 #include "game/install_game.h"
 
-#include "core/version.h"
 #include "game/assets.h"
 #include "game/download.h"
+#include "game/game_folders.h"
+#include "game/installation_plan.h"
 #include "game/mods.h"
 #include "game/version_metadata.h"
 #include "net/http_json.h"
@@ -17,12 +18,6 @@ std::expected<nlohmann::json, std::string> fetch_version(HttpClient& client, con
     return get_json(client, *version_url);
 }
 
-GameFolders game_folders(const std::filesystem::path& game_dir) {
-    const std::filesystem::path version = game_dir / "versions" / MINECRAFT_VERSION;
-    return GameFolders{game_dir / "libraries", version, version / "natives",
-                       version / (std::string(MINECRAFT_VERSION) + ".jar")};
-}
-
 std::expected<InstalledGame, std::string> install_game(HttpClient& client, const LaunchTargets& targets,
                                                        const EventSender& sender) {
     const GameFolders folders = game_folders(targets.game_dir);
@@ -35,12 +30,9 @@ std::expected<InstalledGame, std::string> install_game(HttpClient& client, const
     game.version = std::move(*version);
 
     sender.send(event::Status{"Client-JAR laden …"});
-    auto client_url = json_string(game.version, {"downloads", "client", "url"});
-    if (!client_url) return std::unexpected("Client-JAR-URL fehlt");
-    auto client_sha1 = stated_sha1(json_string(game.version, {"downloads", "client", "sha1"}));
-    auto client_size = stated_size(json_at(game.version, {"downloads", "client", "size"}));
-    if (auto done = download_file(client, *client_url, folders.client_jar, client_sha1, client_size); !done)
-        return std::unexpected(done.error());
+    auto client_jar = client_jar_download(game.version, folders);
+    if (!client_jar) return std::unexpected(client_jar.error());
+    if (auto done = download_files(client, {*client_jar}); !done) return std::unexpected(done.error());
     sender.send(event::Progress{0.15f});
 
     sender.send(event::Status{"Bibliotheken laden …"});

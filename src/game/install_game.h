@@ -1,6 +1,5 @@
 #pragma once
 #include <expected>
-#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,15 +9,6 @@
 #include "game/launch_targets.h"
 #include "game/libraries.h"
 #include "net/http_client.h"
-
-struct GameFolders {
-    std::filesystem::path libraries;
-    std::filesystem::path version;
-    std::filesystem::path natives;
-    std::filesystem::path client_jar;
-};
-
-GameFolders game_folders(const std::filesystem::path& game_dir);
 
 // The version description of MINECRAFT_VERSION, through the version manifest.
 std::expected<nlohmann::json, std::string> fetch_version(HttpClient& client, const std::string& manifest_url);

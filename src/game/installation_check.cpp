@@ -2,18 +2,16 @@
 
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "core/hex_text.h"
-#include "core/os_error.h"
 #include "core/run_stop.h"
 #include "game/file_sha1.h"
-#include "game/install_game.h"
-#include "game/installation_files.h"
+#include "game/game_folders.h"
+#include "game/installation_plan.h"
 #include "game/natives.h"
 
 namespace {
@@ -103,7 +101,7 @@ std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, 
                                                             const EventSender& sender, const std::stop_token& stop) {
     sender.send(event::Status{"Installation prüfen: Dokumente laden …"});
     sender.send(event::Progress{0.02f});
-    auto files = installation_files(client, targets);
+    auto files = installation_plan(client, targets);
     if (!files) return std::unexpected(files.error());
 
     sender.send(event::Status{"Installation prüfen: " + std::to_string(files->size()) + " Dateien werden geprüft …"});
@@ -112,12 +110,7 @@ std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, 
     if (stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
     std::vector<std::size_t> broken;
     for (std::size_t i = 0; i < files->size(); ++i) {
-        if (whole[i]) continue;
-        // Out of the way, so the download brings a fresh copy under the name.
-        std::error_code error;
-        fs::remove((*files)[i].download.destination, error);
-        if (error) return std::unexpected(os_error_text(error));
-        broken.push_back(i);
+        if (!whole[i]) broken.push_back(i);
     }
     if (broken.empty()) return CheckOutcome{files->size(), 0};
 
@@ -133,7 +126,10 @@ std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, 
         sender.send(event::Progress{FETCHING_START + (1.0f - FETCHING_START) * static_cast<float>(n + 1) /
                                                          static_cast<float>(broken.size())});
     };
-    if (auto done = download_files(client, downloads, fetched); !done) return std::unexpected(done.error());
+    // A broken file of the stated size is fetched all the same, and stays as it
+    // is until its good copy replaces it: a check that cannot fetch loses nothing.
+    if (auto done = download_files(client, downloads, fetched, WhenPresent::Replace); !done)
+        return std::unexpected(done.error());
     return CheckOutcome{files->size(), broken.size()};
 }
 
@@ -142,23 +138,4 @@ std::string check_outcome_text(const CheckOutcome& outcome) {
         return "Installation geprüft: alle " + std::to_string(outcome.files) + " Dateien sind in Ordnung.";
     return "Installation geprüft: " + std::to_string(outcome.repaired) + " von " + std::to_string(outcome.files) +
            " Dateien neu geladen und repariert.";
-}
-
-void installation_check_worker(EventSender sender, RedrawHandle redraw, std::stop_token stop, LaunchTargets targets) {
-    // Finished must follow on every path: the window stays busy until it arrives.
-    std::expected<CheckOutcome, std::string> checked;
-    try {
-        auto client = http_client(INSTALL_TIMEOUT, stop);
-        checked = client ? check_installation(*client, targets, sender, stop)
-                         : std::expected<CheckOutcome, std::string>(std::unexpected(client.error()));
-    } catch (const std::exception& error) {
-        checked = std::unexpected(error.what());
-    }
-    if (stop.stop_requested()) return;
-    if (checked)
-        sender.send(event::Status{check_outcome_text(*checked)});
-    else
-        sender.send(event::Error{checked.error()});
-    sender.send(event::Finished{});
-    if (redraw) redraw();
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/event_queue.h"
-#include "core/redraw.h"
 #include "game/launch_targets.h"
 #include "net/http_client.h"
 
@@ -14,10 +13,11 @@ struct CheckOutcome {
     std::size_t repaired = 0;  // of them, fetched again
 };
 
-// Checks every file of the installation (installation_files.h) against the
+// Checks every file of the installation (installation_plan.h) against the
 // SHA-1 its document states, and fetches again each one that is missing or
-// differs (one without a stated SHA-1 only when missing); a natives JAR fetched
-// again is unpacked again. Only those files are ever touched: the player's own
+// differs (one without a stated SHA-1 only when missing); a differing file
+// stays as it is until its good copy replaces it, so a check that cannot fetch
+// changes nothing. A natives JAR fetched again is unpacked again. Only those files are ever touched: the player's own
 // mods and worlds are left alone. The files are hashed on the calling thread
 // and one helper it joins. Sends Status for each step and Progress 0.05 to
 // 0.8 while hashing (by bytes), up to 1.0 while fetching. A stop request ends
@@ -28,9 +28,3 @@ std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, 
 
 // The closing status line of a check.
 std::string check_outcome_text(const CheckOutcome& outcome);
-
-// The body of the check's worker thread: check_installation on its own client
-// (the installation's time-out), then the closing Status or an Error, then
-// always Finished and one redraw request. A run asked to stop sends nothing
-// more once it has ended.
-void installation_check_worker(EventSender sender, RedrawHandle redraw, std::stop_token stop, LaunchTargets targets);

@@ -1,6 +1,7 @@
 #include "game/launch_command.h"
 
 #include "core/version.h"
+#include "game/game_folders.h"
 #include "platform/path_text.h"
 #include "net/json_lookup.h"
 
@@ -40,7 +41,7 @@ std::expected<CommandLinePaths, std::string> command_line_paths(const fs::path& 
                                                                 const CodePage& code_page,
                                                                 std::string_view separator) {
     CommandLinePaths paths;
-    for (auto [text, path] : {std::pair{&paths.game_dir, game_dir}, std::pair{&paths.assets_dir, game_dir / "assets"},
+    for (auto [text, path] : {std::pair{&paths.game_dir, game_dir}, std::pair{&paths.assets_dir, game_folders(game_dir).assets},
                               std::pair{&paths.natives_dir, natives_dir}}) {
         auto form = command_line_path(path, game_dir, code_page);
         if (!form) return std::unexpected(form.error());

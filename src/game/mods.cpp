@@ -3,6 +3,8 @@
 #include "core/os_error.h"
 #include "core/whole_file.h"
 #include "game/download.h"
+#include "game/game_folders.h"
+#include "game/installation_plan.h"
 #include "game/installed_file.h"
 #include "platform/path_text.h"
 
@@ -54,12 +56,13 @@ std::vector<fs::path> mod_source_folders(const std::optional<fs::path>& executab
 std::expected<void, std::string> install_mods(HttpClient& client, const fs::path& game_dir,
                                               const std::string& fabric_api_url,
                                               const std::vector<fs::path>& source_folders, const EventSender& sender) {
-    const fs::path mods_dir = game_dir / "mods";
+    const GameFolders folders = game_folders(game_dir);
+    const fs::path& mods_dir = folders.mods;
     std::error_code error;
     fs::create_directories(mods_dir, error);
     if (error) return std::unexpected(os_error_text(error));
     sender.send(event::Status{"Fabric API installieren …"});
-    if (auto done = download_file(client, fabric_api_url, mods_dir / FABRIC_API_FILE); !done) return done;
+    if (auto done = download_files(client, {fabric_api_download(fabric_api_url, folders)}); !done) return done;
     const PollClock clock = steady_poll_clock(client.stop());
     for (const auto& source : source_folders) {
         if (auto copied = copy_mods_from(source, mods_dir, clock, sender); !copied) return copied;

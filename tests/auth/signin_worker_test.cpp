@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "auth/signin_worker.h"
+#include "app/signin_worker.h"
 #include "auth/stored_token.h"
 #include "browser_script.h"
 #include "env_override.h"

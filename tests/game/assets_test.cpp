@@ -189,6 +189,8 @@ TEST_F(InstallAssets, ChangedIndexServedWithWrongBytesFails) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "Download fehlgeschlagen: " + services.base() + "/index.json (Prüfsumme stimmt nicht)");
     EXPECT_FALSE(fs::exists(dir.path() / "assets/indexes/29.json.part"));
+    std::ifstream stored(dir.path() / "assets/indexes/29.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), R"({"objects":{}})") << "kept until replaced";
 }
 
 TEST_F(InstallAssets, ReportsUnusableIndexesAndNames) {

@@ -8,6 +8,7 @@
 
 #include "eventually.h"
 #include "game/download.h"
+#include "game/installed_file.h"
 #include "game_fake_services.h"
 #include "core/hex_text.h"
 #include "platform/sha1.h"
@@ -73,6 +74,36 @@ TEST_F(DownloadFile, FilePresentWithAnotherSizeThanStatedIsFetchedAgain) {
                                   hex_text(*sha1(body)), body.size()));
         EXPECT_EQ(services.requested_paths().size() - before, entry.fetched ? 1u : 0u) << entry.name;
         EXPECT_EQ(read(dir.path() / entry.name), entry.fetched ? body : entry.on_disk) << entry.name;
+    }
+}
+
+// Replacing fetches even a file of the stated size, and that file stays as it
+// is until a good copy takes its name: a fetch that fails costs nothing.
+TEST_F(DownloadFile, ReplacingKeepsThePresentFileUntilItsGoodCopyIsComplete) {
+    const std::string body = "body bytes";
+    const std::string on_disk = "other12345";  // the stated size, other bytes
+    std::string unreachable;
+    {
+        FakeServer gone;
+        unreachable = gone.base() + "/file";
+    }
+    const struct {
+        const char* name;
+        std::string url;
+        std::string sha1;
+        bool replaced;
+    } cases[] = {{"good copy", services.base() + "/file", hex_text(*sha1(body)), true},
+                 {"not found", services.base() + "/missing", hex_text(*sha1(body)), false},
+                 {"other checksum", services.base() + "/file", hex_text(*sha1("else")), false},
+                 {"unreachable", unreachable, hex_text(*sha1(body)), false}};
+    for (const auto& entry : cases) {
+        const fs::path file = dir.path() / (std::string(entry.name) + ".jar");
+        std::ofstream(file, std::ios::binary) << on_disk;
+        auto result = download_files(client(), {Download{entry.url, file, entry.sha1, body.size()}}, nullptr,
+                                     WhenPresent::Replace);
+        EXPECT_EQ(result.has_value(), entry.replaced) << entry.name;
+        EXPECT_EQ(read(file), entry.replaced ? body : on_disk) << entry.name;
+        EXPECT_FALSE(fs::exists(part_path(file))) << entry.name;
     }
 }
 

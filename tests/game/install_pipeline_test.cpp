@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include "app/game_worker.h"
 #include "event_record.h"
 #include "eventually.h"
 #include "fixtures_game.h"
 #include "fixtures_java.h"
-#include "game/game_worker.h"
 #include "temp_dir.h"
 
 namespace {

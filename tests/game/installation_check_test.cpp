@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
+#include "app/installation_check_worker.h"
 #include "core/hex_text.h"
 #include "core/run_stop.h"
 #include "event_record.h"
@@ -19,6 +21,23 @@ namespace fs = std::filesystem;
 std::string read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below root with its bytes.
+std::map<fs::path, std::string> files_below(const fs::path& root) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files[entry.path()] = read_bytes(entry.path());
+    return files;
+}
+
+// The document with every address that starts with `from` moved to `to`.
+nlohmann::json rehosted(nlohmann::json value, const std::string& from, const std::string& to) {
+    if (value.is_string() && value.get<std::string>().starts_with(from))
+        return to + value.get<std::string>().substr(from.size());
+    if (value.is_structured())
+        for (auto& item : value) item = rehosted(item, from, to);
+    return value;
 }
 
 // The fixture installed by a real run; each test then breaks what it needs.
@@ -124,6 +143,35 @@ TEST_F(InstallationCheck, AFileThatCannotBeFetchedFailsTheCheck) {
     ASSERT_FALSE(outcome);
     EXPECT_TRUE(outcome.error().starts_with("Download fehlgeschlagen: ")) << outcome.error();
     EXPECT_TRUE(outcome.error().ends_with("(HTTP 503 Service Unavailable)")) << outcome.error();
+}
+
+// Offline: the documents are at hand, but every file's host refuses the
+// connection. A file of the stated size that differs is fetched all the same,
+// and it and every other file stay as they were until a good copy is complete.
+TEST_F(InstallationCheck, AnOfflineCheckEndsWithItsErrorAndChangesNoFile) {
+    std::string offline;
+    {
+        FakeServer gone;
+        offline = gone.base();
+    }
+    services.serve(FIXTURE_VERSION_PATH, rehosted(fixture.version, services.base(), offline).dump());
+    services.serve(FIXTURE_PROFILE_PATH, rehosted(fixture.fabric_profile, services.base(), offline).dump());
+    LaunchTargets targets = services.targets(game_dir);
+    for (std::string* url : {&targets.asset_base_url, &targets.fabric_api_url})
+        *url = rehosted(*url, services.base(), offline).get<std::string>();
+
+    fs::resize_file(first_asset(), 1);                                                        // cut
+    std::ofstream(game_dir / "versions/26.1/26.1.jar", std::ios::binary | std::ios::in) << "X";  // same size
+    fs::remove(game_dir / "mods/fabric-api-0.153.0+26.1.2.jar");                             // missing
+    const auto before = files_below(game_dir);
+
+    auto [sender, receiver] = make_event_channel();
+    auto client = http_client(INSTALL_TIMEOUT);
+    auto outcome = check_installation(*client, targets, sender, {});
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(services.requested_paths(),
+              (std::vector<std::string>{FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH, FIXTURE_PROFILE_PATH}));
+    EXPECT_EQ(files_below(game_dir), before);
 }
 
 TEST_F(InstallationCheck, AStopEndsTheCheckWithNothingFetched) {

@@ -3,11 +3,11 @@
 #include <csignal>
 #include <sys/wait.h>
 
+#include "app/game_worker.h"
 #include "core/run_stop.h"
 #include "event_record.h"
 #include "fixtures_game.h"
 #include "fixtures_java.h"
-#include "game/game_worker.h"
 #include "live_process.h"
 #include "platform/process.h"
 #include "shell_script.h"

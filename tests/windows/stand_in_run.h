@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game_worker.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/whole_file.h"
-#include "game/game_worker.h"
 #include "game_fake_services.h"
 #include "temp_dir.h"
 

@@ -7,8 +7,8 @@
 #include "core/settings.h"
 #include "game/launch_targets.h"
 
-// The body of the game worker thread: install_and_launch, then Error on
-// failure, then always Finished, then one redraw request. A run asked to stop
-// (the window is closing) sends nothing more once it has ended.
+// The body of a game thread: install_and_launch (game/install_and_launch.h),
+// which sends GameStarted itself, in the worker frame (worker_frame.h),
+// closed by Error when it fails.
 void game_worker(Session session, Settings settings, EventSender sender, RedrawHandle redraw, std::stop_token stop,
                  LaunchTargets targets);

@@ -1,0 +1,12 @@
+#pragma once
+#include <stop_token>
+
+#include "auth/signin_endpoints.h"
+#include "core/event_queue.h"
+#include "core/redraw.h"
+#include "core/sign_in_mode.h"
+
+// The body of a sign-in thread: run_sign_in (auth/signin_run.h) against these
+// addresses, in the worker frame (worker_frame.h), closed by SignedIn or Error.
+void signin_worker(SignInMode mode, EventSender sender, RedrawHandle redraw, std::stop_token stop,
+                   const SignInEndpoints& endpoints);

@@ -1,0 +1,19 @@
+#include "auth/signin_run.h"
+
+#include <utility>
+
+#include "auth/browser_signin.h"
+#include "auth/device_code_signin.h"
+#include "auth/stored_token.h"
+
+std::expected<Session, std::string> run_sign_in(SignInMode mode, const EventSender& sender,
+                                                const SignInEndpoints& endpoints, const std::stop_token& stop) {
+    auto client = http_client(SIGNIN_TIMEOUT, stop);
+    if (!client) return std::unexpected(client.error());
+    switch (mode) {
+        case SignInMode::Browser: return browser_signin(*client, sender, endpoints, steady_poll_clock(stop));
+        case SignInMode::DeviceCode: return device_code_signin(*client, sender, endpoints, steady_poll_clock(stop));
+        case SignInMode::Refresh: return refresh_signin(*client, sender, endpoints);
+    }
+    std::unreachable();
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <expected>
+#include <stop_token>
+#include <string>
+
+#include "auth/signin_endpoints.h"
+#include "core/event_queue.h"
+#include "core/session.h"
+#include "core/sign_in_mode.h"
+
+// A sign-in run: builds the 30-second client and runs the flow of `mode`,
+// which reports its steps through the sender; the player's Session, or the
+// error text the window shows. A stop request ends its waits at once.
+std::expected<Session, std::string> run_sign_in(SignInMode mode, const EventSender& sender,
+                                                const SignInEndpoints& endpoints, const std::stop_token& stop);
