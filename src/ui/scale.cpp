@@ -7,9 +7,9 @@ float current_scale = 1.0f;
 
 }  // namespace
 
-float scaled(float points) { return points * current_scale; }
+float scaled(Points size) { return size.value * current_scale; }
 
-ImVec2 scaled(ImVec2 points) { return ImVec2(points.x * current_scale, points.y * current_scale); }
+ImVec2 scaled(Points x, Points y) { return ImVec2(scaled(x), scaled(y)); }
 
 float display_scale() { return current_scale; }
 
