@@ -17,6 +17,7 @@ float scaled(Points size);
 ImVec2 scaled(Points x, Points y);
 
 // The display's scale: 1 at 96 dpi. Set by the window when it opens and when
-// the scale changes, before the theme and fonts are rebuilt for it (GUI thread).
+// the scale changes, before the theme and fonts are rebuilt for it. GUI thread
+// only (checked in debug and test builds).
 float display_scale();
 void set_display_scale(float scale);
