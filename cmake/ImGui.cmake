@@ -20,6 +20,11 @@ function(korvane_imgui name)
   target_compile_definitions(${name} PUBLIC IMGUI_USE_WCHAR32 IMGUI_ENABLE_FREETYPE IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
   target_compile_options(${name} PRIVATE -w)
   target_link_libraries(${name} PUBLIC Freetype::Freetype)
+  if(KORVANE_TEST_HOOKS)
+    # ImGui's own checks end the process as a broken rule does (src/ui/imgui_config.h).
+    target_compile_definitions(${name} PUBLIC IMGUI_USER_CONFIG="ui/imgui_config.h")
+    target_link_libraries(${name} PUBLIC korvane_core)
+  endif()
 endfunction()
 
 korvane_imgui(imgui ${_im}/backends/imgui_impl_glfw.cpp ${_im}/backends/imgui_impl_opengl3.cpp)

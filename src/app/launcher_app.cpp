@@ -10,6 +10,11 @@
 
 namespace {
 
+// The record is used on the window thread only, the one that made it.
+void check_window_thread([[maybe_unused]] const LauncherApp& app) {
+    KORVANE_CHECK(app.window_thread.is_current(), "LauncherApp is used on the window thread only");
+}
+
 StatusLine error_status(std::string_view text) { return {"Fehler: " + std::string(text), StatusKind::Error}; }
 
 template <class... Ts>
@@ -109,12 +114,12 @@ LauncherApp create_launcher_app(RedrawHandle redraw, Workers workers, TokenStore
 }
 
 void drain_events(LauncherApp& app) {
-    KORVANE_CHECK(app.window_thread.is_current(), "LauncherApp is used on the window thread only");
+    check_window_thread(app);
     while (auto event = app.event_receiver.try_receive()) apply_event(app, *event);
 }
 
 void start_sign_in(LauncherApp& app, SignInMode mode) {
-    KORVANE_CHECK(app.window_thread.is_current(), "LauncherApp is used on the window thread only");
+    check_window_thread(app);
     if (app.busy) return;
     app.busy = true;
     app.device_code.reset();
@@ -126,7 +131,7 @@ void start_sign_in(LauncherApp& app, SignInMode mode) {
 }
 
 void start_launch(LauncherApp& app) {
-    KORVANE_CHECK(app.window_thread.is_current(), "LauncherApp is used on the window thread only");
+    check_window_thread(app);
     if (!app.session || app.busy) return;
     app.busy = true;
     app.progress = 0.0f;
@@ -138,7 +143,7 @@ void start_launch(LauncherApp& app) {
 }
 
 void start_installation_check(LauncherApp& app) {
-    KORVANE_CHECK(app.window_thread.is_current(), "LauncherApp is used on the window thread only");
+    check_window_thread(app);
     if (app.busy) return;
     app.busy = true;
     app.progress = 0.0f;
@@ -148,7 +153,7 @@ void start_installation_check(LauncherApp& app) {
 }
 
 void sign_out(LauncherApp& app) {
-    KORVANE_CHECK(app.window_thread.is_current(), "LauncherApp is used on the window thread only");
+    check_window_thread(app);
     if (app.token_store.delete_refresh_token) {
         // The token must go even when no thread can be had: then the window waits this once.
         try {

@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <thread>
 
+namespace {
+
+constexpr const char* WINDOW_THREAD_RULE = "WorkerThreads is used on the window thread only";
+
+}  // namespace
+
 WorkerThreads::~WorkerThreads() {
     // Every thread hears the request before the first join waits.
     request_stop();
@@ -21,6 +27,7 @@ WorkerThreads::~WorkerThreads() {
 }
 
 void WorkerThreads::start(std::function<void(std::stop_token)> body) {
+    KORVANE_CHECK(window_thread_.is_current(), WINDOW_THREAD_RULE);
     std::erase_if(threads_, [](const Running& running) { return running.returned->load(); });
     threads_.reserve(threads_.size() + 1);  // once the thread runs, keeping it cannot fail
     auto returned = std::make_shared<std::atomic<bool>>(false);
@@ -32,5 +39,6 @@ void WorkerThreads::start(std::function<void(std::stop_token)> body) {
 }
 
 void WorkerThreads::request_stop() {
+    KORVANE_CHECK(window_thread_.is_current(), WINDOW_THREAD_RULE);
     for (auto& running : threads_) running.thread.request_stop();
 }

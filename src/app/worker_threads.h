@@ -7,14 +7,17 @@
 #include <thread>
 #include <vector>
 
+#include "core/rule_check.h"
+
 // The window's worker threads. Each body gets the stop request that the
 // window makes when it closes; the owner's end makes it for every thread
 // still running and then joins them all, so no worker outlives the window.
 // A body may sit in a wait that no stop request reaches (a keyring prompt
 // in the credential store): when the threads have not all returned by
 // CLOSE_DEADLINE, the owner's end ends the process with status 0 instead,
-// as closing the window always did. Threads are started and the owner is
-// ended on the window thread only, after the window is gone.
+// as closing the window always did. Threads are started and stopped and the
+// owner is ended on the window thread only, the one that made it (checked in
+// debug and test builds); the owner ends after the window is gone.
 // Every stop the window asks for ends within a second; the rest of the 2 s a
 // close may take is left for the process to end.
 inline constexpr std::chrono::milliseconds CLOSE_DEADLINE{1500};
@@ -40,4 +43,5 @@ private:
         std::jthread thread;
     };
     std::vector<Running> threads_;
+    OwnerThread window_thread_;
 };

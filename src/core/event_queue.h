@@ -29,12 +29,18 @@ private:
     std::shared_ptr<EventQueue> queue_;
 };
 
+// The queue's one receiver: only make_event_channel makes one, and it can be
+// moved but not copied, so no second one exists.
 class EventReceiver {
 public:
-    explicit EventReceiver(std::shared_ptr<EventQueue> queue) : queue_(std::move(queue)) {}
+    EventReceiver(EventReceiver&&) = default;
+    EventReceiver& operator=(EventReceiver&&) = default;
     std::optional<WorkerEvent> try_receive() const { return queue_->try_pop(); }
 
 private:
+    explicit EventReceiver(std::shared_ptr<EventQueue> queue) : queue_(std::move(queue)) {}
+    friend std::pair<EventSender, EventReceiver> make_event_channel();
+
     std::shared_ptr<EventQueue> queue_;
 };
 

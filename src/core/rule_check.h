@@ -12,6 +12,10 @@
 
 [[noreturn]] void rule_broken(const char* rule, const char* file, int line);
 
+// Whether the caller runs on the process's first thread: the one that runs
+// the window and draws every frame (the GUI thread).
+bool on_first_thread();
+
 // Remembers the thread that made it, so the owner's functions can check they
 // run on that thread and no other.
 class OwnerThread {

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr float AVATAR_SIZE = 44.0f;
-constexpr float AVATAR_RADIUS = 12.0f;
-constexpr float INITIALS_SIZE = 18.0f;
-
 void draw_avatar(const std::string& name) {
     const float size = scaled(AVATAR_SIZE);
     place_item(size, size, [&] {
@@ -32,7 +28,7 @@ void draw_avatar(const std::string& name) {
         draw_list->AddRectFilled(min, ImVec2(max.x, min.y + size / 2), palette::avatar_top, radius);
 
         const std::string letters = initials(name);
-        ImFont* font = font_of(INITIALS_SIZE);
+        ImFont* font = font_of(text_size::LARGE);
         const ImVec2 text = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, letters.c_str());
         const ImVec2 at(min.x + (size - text.x) / 2, min.y + (size - text.y) / 2);
         draw_list->AddText(font, font->FontSize, at, palette::text_on_accent, letters.c_str());
@@ -44,24 +40,24 @@ void draw_profile_row(const Session& session) {
     row(
         [&] {
             draw_avatar(session.name);
-            space(6);
+            space(6_pt);
             column(0, [&] {
-                styled_label(session.name, {.size = 18, .strong = true});
-                styled_label("● Angemeldet über Microsoft", {.size = 12, .colour = palette::accent_light});
+                styled_label(session.name, {.size = text_size::LARGE, .strong = true});
+                styled_label("● Angemeldet über Microsoft", {.size = text_size::SMALL, .colour = palette::accent_light});
             });
         },
         scaled(AVATAR_SIZE));
-    space(14);
+    space(14_pt);
 }
 
 void draw_device_code(const DeviceCodeView& code) {
     styled_label("Ein Browser-Fenster wurde geöffnet — melde dich dort an.", {.colour = palette::text_muted});
-    space(6);
-    hyperlink("👉  Jetzt bei Microsoft anmelden", code.link, {.size = 16, .colour = palette::accent, .strong = true});
-    space(8);
-    styled_label("Code (im Link bereits enthalten):", {.size = 12, .colour = palette::text_muted});
-    styled_label(code.user_code, {.size = 30, .colour = palette::accent, .strong = true, .monospace = true});
-    space(10);
+    space(6_pt);
+    hyperlink("👉  Jetzt bei Microsoft anmelden", code.link, {.size = text_size::LINK, .colour = palette::accent, .strong = true});
+    space(8_pt);
+    styled_label("Code (im Link bereits enthalten):", {.size = text_size::SMALL, .colour = palette::text_muted});
+    styled_label(code.user_code, {.size = text_size::HERO, .colour = palette::accent, .strong = true, .monospace = true});
+    space(10_pt);
     row(
         [&] {
             // The opener's outcome is ignored: a failure shows nothing.
@@ -69,21 +65,21 @@ void draw_device_code(const DeviceCodeView& code) {
             if (secondary_button("📋  Code kopieren")) ImGui::SetClipboardText(code.user_code.c_str());
         },
         secondary_button_height());
-    space(12);
+    space(12_pt);
 }
 
 void draw_browser_hint(const std::string& auth_url) {
     styled_label("Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an.",
                  {.colour = palette::text_muted});
-    space(6);
+    space(6_pt);
     if (secondary_button("🌐  Browser erneut öffnen")) open_url(auth_url);
-    space(12);
+    space(12_pt);
 }
 
 void draw_sign_in_buttons(LauncherApp& app) {
-    if (primary_button("Mit Microsoft anmelden", 17))
+    if (primary_button("Mit Microsoft anmelden", text_size::SIGN_IN))
         start_sign_in(app, app.aad_mode ? SignInMode::Browser : SignInMode::DeviceCode);
-    space(6);
+    space(6_pt);
     row(
         [&] {
             if (app.aad_mode && secondary_button("Anmeldung per Code")) start_sign_in(app, SignInMode::DeviceCode);
@@ -95,7 +91,7 @@ void draw_sign_in_buttons(LauncherApp& app) {
 
 void draw_play_button(LauncherApp& app) {
     const std::string text = "▶  Spielen (" + std::string(MINECRAFT_VERSION) + ")";
-    if (primary_button(text.c_str(), 18)) start_launch(app);
+    if (primary_button(text.c_str(), text_size::LARGE)) start_launch(app);
 }
 
 }  // namespace
@@ -111,10 +107,10 @@ void draw_card(LauncherApp& app) {
             else
                 draw_sign_in_buttons(app);
         });
-        space(12);
+        space(12_pt);
         draw_progress_and_status(app);
         if (app.session) {
-            space(6);
+            space(6_pt);
             row([&] {
                 if (secondary_button("Abmelden")) sign_out(app);
             });

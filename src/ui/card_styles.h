@@ -4,11 +4,11 @@
 // The three card styles: a rounded rectangle drawn behind a group of widgets,
 // with an inner margin between its edge and the contents. Given a width, the
 // card is exactly that wide (pixels) and its contents are laid out 2 × margin
-// narrower; with width 0 it wraps them. Margins, radii and outlines are points.
+// narrower; with width 0 it wraps them. Margins and radii are in ui/metrics.h.
 
-// card_fill, 1-point card_border outline, margin 22, radius 16.
+// card_fill, card_border outline, MAIN_CARD_MARGIN, MAIN_CARD_RADIUS.
 void main_card(float width, const Contents& contents);
-// card_fill, 1-point card_border outline, margin 18, radius 14.
+// card_fill, card_border outline, SETTINGS_CARD_MARGIN, SETTINGS_CARD_RADIUS.
 void settings_card(float width, const Contents& contents);
-// deep_background, no outline, margin 10, radius 10.
+// deep_background, no outline, LOG_BOX_MARGIN, LOG_BOX_RADIUS.
 void log_box(float width, const Contents& contents);

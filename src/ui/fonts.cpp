@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/embedded.h"
+#include "core/rule_check.h"
 #include "ui/scale.h"
 
 KORVANE_EMBEDDED(font_sans)
@@ -11,9 +12,6 @@ KORVANE_EMBEDDED(font_mono)
 KORVANE_EMBEDDED(font_symbols)
 
 namespace {
-
-constexpr float SANS_SIZES[] = {BODY_SIZE, 30, 24, 20, 18, 17, 16, 15, 13, 12};
-constexpr float MONO_SIZES[] = {12, 30};
 
 // German text and what paths and game logs commonly hold: Latin-1, Latin
 // Extended-A and B, Greek, Cyrillic (user names such as "Ayşe" or "Дмитрий"
@@ -48,11 +46,11 @@ void merge_face(ImFontAtlas& atlas, std::span<const unsigned char> face, float p
                                ranges);
 }
 
-void add_font(ImFontAtlas& atlas, std::span<const unsigned char> face, float size, bool monospace) {
+void add_font(ImFontAtlas& atlas, std::span<const unsigned char> face, Points size, bool monospace) {
     // The bytes live in the binary: the atlas must not free them.
     ImFontConfig text;
     text.FontDataOwnedByAtlas = false;
-    std::snprintf(text.Name, sizeof text.Name, "%s %g", monospace ? "mono" : "sans", size);
+    std::snprintf(text.Name, sizeof text.Name, "%s %g", monospace ? "mono" : "sans", size.value);
     const float pixels = scaled(size);
     atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data()), static_cast<int>(face.size()), pixels, &text,
                                TEXT_RANGES);
@@ -66,19 +64,21 @@ void add_font(ImFontAtlas& atlas, std::span<const unsigned char> face, float siz
 
 void load_fonts(ImFontAtlas& atlas) {
     atlas.Clear();
-    for (float size : SANS_SIZES) add_font(atlas, font_sans(), size, false);
-    for (float size : MONO_SIZES) add_font(atlas, font_mono(), size, true);
+    for (Points size : SANS_TEXT_SIZES) add_font(atlas, font_sans(), size, false);
+    for (Points size : MONO_TEXT_SIZES) add_font(atlas, font_mono(), size, true);
 }
 
 // The atlas holds the fonts in the order load_fonts adds them: the sans sizes,
 // then the mono sizes (merged faces add no font of their own).
-ImFont* font_of(float size, bool monospace) {
+ImFont* font_of(Points size, bool monospace) {
     const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    const std::span<const float> sizes = monospace ? std::span<const float>(MONO_SIZES) : std::span<const float>(SANS_SIZES);
-    const int first = monospace ? static_cast<int>(std::size(SANS_SIZES)) : 0;
+    const std::span<const Points> sizes = monospace ? std::span<const Points>(MONO_TEXT_SIZES)
+                                                    : std::span<const Points>(SANS_TEXT_SIZES);
+    const int first = monospace ? static_cast<int>(std::size(SANS_TEXT_SIZES)) : 0;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const int index = first + static_cast<int>(i);
         if (sizes[i] == size && index < atlas.Fonts.Size) return atlas.Fonts[index];
     }
+    KORVANE_CHECK(false, "font_of is asked only for a text size that load_fonts loaded");
     return atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
 }

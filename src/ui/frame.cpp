@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr float CENTRAL_MARGIN = 8.0f;
-
 // The central area below the header. A page taller than the window scrolls,
 // so a window made small for a small screen still reaches every control.
 void draw_central_area(LauncherApp& app) {
@@ -19,7 +17,7 @@ void draw_central_area(LauncherApp& app) {
     const float top = viewport->WorkPos.y + scaled(HEADER_PANEL_HEIGHT);
     begin_panel("central", ImVec2(viewport->WorkPos.x, top),
                 ImVec2(viewport->WorkSize.x, viewport->WorkPos.y + viewport->WorkSize.y - top),
-                scaled(ImVec2(CENTRAL_MARGIN, CENTRAL_MARGIN)), true);
+                scaled(PANEL_MARGIN, PANEL_MARGIN), true);
     if (app.show_settings)
         draw_settings_page(app);
     else

@@ -16,16 +16,14 @@ namespace {
 
 constexpr const char* SETTINGS_TAB = "  ⚙ Einstellungen  ";
 constexpr const char* START_TAB = "  🏠 Start  ";
-constexpr float LOGO_SIZE = 24.0f;
-constexpr float UPDATE_SIZE = 12.0f;
-const ImVec2 PANEL_MARGIN{8.0f, HEADER_MARGIN_Y};
-constexpr float RIGHT_INSET = 6.0f;
+constexpr Points LOGO_SIZE = text_size::TITLE;
+constexpr Points UPDATE_SIZE = text_size::SMALL;
 
 // Tabs and indicator, laid out right to left from the right edge and centred
 // on the row that starts at `row_top` and is `row_height` high.
 void draw_right_part(LauncherApp& app, float row_top, float row_height) {
     const float gap = ImGui::GetStyle().ItemSpacing.x;
-    float right = ImGui::GetWindowContentRegionMax().x + ImGui::GetWindowPos().x - scaled(RIGHT_INSET);
+    float right = ImGui::GetWindowContentRegionMax().x + ImGui::GetWindowPos().x - scaled(HEADER_RIGHT_INSET);
     const auto place = [&](float width, float height) {
         right -= width;
         ImGui::SetCursorScreenPos(ImVec2(right, row_top + (row_height - height) / 2));
@@ -54,16 +52,17 @@ void draw_right_part(LauncherApp& app, float row_top, float row_height) {
 void draw_header(LauncherApp& app) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     begin_panel("header", viewport->WorkPos, ImVec2(viewport->WorkSize.x, scaled(HEADER_PANEL_HEIGHT)),
-                scaled(PANEL_MARGIN));
+                scaled(PANEL_MARGIN, HEADER_MARGIN_Y));
 
-    space(6);
+    space(6_pt);
     const float row_top = ImGui::GetCursorScreenPos().y;
     row(
         [&] {
-            space(6);
+            space(6_pt);
             styled_label("🎮", {.size = LOGO_SIZE});
-            styled_label("KorvaneClient", {.size = 20, .colour = palette::accent, .strong = true});
-            styled_label("Minecraft " + std::string(MINECRAFT_VERSION), {.size = 13, .colour = palette::text_muted});
+            styled_label("KorvaneClient", {.size = text_size::PRODUCT, .colour = palette::accent, .strong = true});
+            styled_label("Minecraft " + std::string(MINECRAFT_VERSION),
+                         {.size = text_size::VERSION, .colour = palette::text_muted});
         },
         scaled(LOGO_SIZE));
     draw_right_part(app, row_top, scaled(LOGO_SIZE));
@@ -71,8 +70,8 @@ void draw_header(LauncherApp& app) {
     // The panel's lower edge.
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
-    const float line = pos.y + size.y - scaled(1.0f);
+    const float line = pos.y + size.y - scaled(LINE_WIDTH);
     ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, line), ImVec2(pos.x + size.x, line),
-                                        ImGui::GetColorU32(ImGuiCol_Separator), scaled(1.0f));
+                                        ImGui::GetColorU32(ImGuiCol_Separator), scaled(LINE_WIDTH));
     ImGui::EndChild();
 }

@@ -5,9 +5,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "core/rule_check.h"
+
 namespace {
 
+// Filled and taken on the GUI thread only, so it needs no lock.
 std::vector<SeenWidget>& widgets_in_frame() {
+    KORVANE_CHECK(on_first_thread(), "the item hooks run on the GUI thread only");
     static std::vector<SeenWidget> widgets;
     return widgets;
 }
@@ -15,8 +19,9 @@ std::vector<SeenWidget>& widgets_in_frame() {
 }  // namespace
 
 std::vector<SeenWidget> take_seen_widgets() {
+    std::vector<SeenWidget>& widgets = widgets_in_frame();
     ImGui::GetCurrentContext()->TestEngineHookItems = true;
-    return std::exchange(widgets_in_frame(), {});
+    return std::exchange(widgets, {});
 }
 
 void ImGuiTestEngineHook_ItemAdd(ImGuiContext*, const ImRect&, ImGuiID) {}

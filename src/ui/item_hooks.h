@@ -13,5 +13,6 @@ struct SeenWidget {
     bool disabled;
 };
 
-// The widgets reported since the last call, in drawing order. GUI thread only.
+// The widgets reported since the last call, in drawing order. GUI thread
+// only (checked).
 std::vector<SeenWidget> take_seen_widgets();

@@ -3,7 +3,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "core/rule_check.h"
+
 KeyboardFrame before_new_frame() {
+    KORVANE_CHECK(on_first_thread(), "keyboard navigation runs on the GUI thread only");
     ImGuiContext& g = *ImGui::GetCurrentContext();
     ImGuiIO& io = g.IO;
     const auto down = [&](ImGuiKey key) {
@@ -27,6 +30,7 @@ void show_focus_frame(ImGuiContext& g) {
 }  // namespace
 
 void after_new_frame(const KeyboardFrame& frame) {
+    KORVANE_CHECK(on_first_thread(), "keyboard navigation runs on the GUI thread only");
     ImGuiContext& g = *ImGui::GetCurrentContext();
     // A tab request ImGui made in this NewFrame; the widgets are scored after
     // this. While the focus frame is hidden (nothing pressed by keyboard yet,

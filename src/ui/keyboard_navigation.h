@@ -12,7 +12,7 @@
 //   the frame is hidden, the first Tab only shows it. ImGui 1.86 tabs only
 //   between text fields and sliders, and from anything else always restarts
 //   at the first. Every widget form is a tab stop (see place_item).
-// GUI thread only.
+// GUI thread only (checked in debug and test builds).
 
 struct KeyboardFrame {
     bool focus_drawn = false;  // the focused widget was drawn in the last frame

@@ -81,8 +81,8 @@ void centred_column(const Contents& contents) {
     ImGui::EndGroup();
 }
 
-void space(float points) {
-    const float pixels = scaled(points);
+void space(Points size) {
+    const float pixels = scaled(size);
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
     if (in_row(window)) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "ui/metrics.h"
+
 // Layout forms on top of ImGui's cursor. Each runs its contents at once, in
 // the current window; the screens nest them like boxes.
 
@@ -19,9 +21,9 @@ void column(float width, const Contents& contents);
 // Widgets top down, each centred horizontally in the available width.
 void centred_column(const Contents& contents);
 
-// An empty gap of that many points in the current layout direction, on top
-// of the item spacing.
-void space(float points);
+// An empty gap of that size in the current layout direction, on top of the
+// item spacing.
+void space(Points size);
 
 // The contents dimmed and inert when `disabled` is set.
 void disabled_scope(bool disabled, const Contents& contents);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr float LINE_SIZE = 12.0f;
-constexpr float BOX_MARGIN = 10.0f;
 constexpr const char* EMPTY_LOG = "— noch keine Ausgaben —";
 
 // The scroll area's size: the lines' natural width up to `max_width`, and the
@@ -24,11 +22,11 @@ constexpr const char* EMPTY_LOG = "— noch keine Ausgaben —";
 ImVec2 scroll_area_size(const std::deque<std::string>& lines, float max_width) {
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     if (lines.empty()) {
-        const ImFont* body = font_of(BODY_SIZE);
+        const ImFont* body = font_of(text_size::BODY);
         const ImVec2 text = body->CalcTextSizeA(body->FontSize, FLT_MAX, 0.0f, EMPTY_LOG);
         return ImVec2(std::min(text.x, max_width), text.y);
     }
-    ImFont* font = font_of(LINE_SIZE, true);
+    ImFont* font = font_of(text_size::SMALL, true);
     const float pixels = font->FontSize;
     const float max_height = scaled(LOG_VIEW_MAX_HEIGHT);
     float width = 0.0f;
@@ -70,14 +68,14 @@ void draw_log_actions(const std::deque<std::string>& lines) {
 }
 
 void draw_log_view(const std::deque<std::string>& lines) {
-    const float max_width = ImGui::GetContentRegionAvail().x - 2 * scaled(BOX_MARGIN);
+    const float max_width = ImGui::GetContentRegionAvail().x - 2 * scaled(LOG_BOX_MARGIN);
     const ImVec2 size = scroll_area_size(lines, max_width);
     log_box(0.0f, [&] {
         ImGui::BeginChild("log", size, false);
         if (lines.empty()) {
             styled_label(EMPTY_LOG, {.colour = palette::text_muted});
         } else {
-            for (const auto& line : lines) styled_label(line, {.size = LINE_SIZE, .monospace = true});
+            for (const auto& line : lines) styled_label(line, {.size = text_size::SMALL, .monospace = true});
         }
         // Follow new lines while the view is at its end; stay put once scrolled up.
         if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);

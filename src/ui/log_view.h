@@ -2,10 +2,8 @@
 #include <deque>
 #include <string>
 
-inline constexpr float LOG_VIEW_MAX_HEIGHT = 140.0f;
-
 // The game log in a log_box: a vertical scroll area as tall as its lines (at
-// most 140 points), as wide as the widest line (at most the available width), that
+// most LOG_VIEW_MAX_HEIGHT), as wide as the widest line (at most the available width), that
 // follows new lines while scrolled to the end.
 void draw_log_view(const std::deque<std::string>& lines);
 

@@ -22,15 +22,9 @@
 
 namespace {
 
-// In points.
-constexpr float INITIAL_WIDTH = 980;
-constexpr float INITIAL_HEIGHT = 680;
-constexpr float MIN_WIDTH = 860;
-constexpr float MIN_HEIGHT = 600;
-
-// A size in points as GLFW's screen coordinates, which are pixels on X11 and
-// on per-monitor aware Windows.
-int screen_size(float points, float scale) { return static_cast<int>(std::lround(points * scale)); }
+// A size as GLFW's screen coordinates, which are pixels on X11 and on
+// per-monitor aware Windows.
+int screen_size(Points size, float scale) { return static_cast<int>(std::lround(size.value * scale)); }
 
 // GLFW's content scale of the window's monitor: 1 at 96 dpi.
 float content_scale(GLFWwindow* window) {
@@ -71,8 +65,8 @@ struct NativeWindow::RedrawGate {
 // last frame.
 struct NativeWindow::DisplayWatch {
     bool check = false;
-    float width = INITIAL_WIDTH;
-    float height = INITIAL_HEIGHT;
+    Points width = WINDOW_WIDTH;
+    Points height = WINDOW_HEIGHT;
     GLFWmonitor* monitor = nullptr;
     // The size the window was last given to fit its monitor: a resize to it
     // is not the player's choice.
@@ -92,7 +86,7 @@ struct NativeWindow::DisplayWatch {
     void fit(GLFWwindow* window, float scale) {
         monitor = monitor_of(window);
         fitted = place_on_monitor(window, {screen_size(width, scale), screen_size(height, scale)},
-                                  {screen_size(MIN_WIDTH, scale), screen_size(MIN_HEIGHT, scale)});
+                                  {screen_size(WINDOW_MIN_WIDTH, scale), screen_size(WINDOW_MIN_HEIGHT, scale)});
     }
     static void on_change(GLFWwindow* window) {
         static_cast<DisplayWatch*>(glfwGetWindowUserPointer(window))->check = true;
@@ -128,7 +122,7 @@ std::expected<NativeWindow, std::string> open_native_window() {
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     const std::string title(WINDOW_TITLE);
-    GLFWwindow* window = glfwCreateWindow(static_cast<int>(INITIAL_WIDTH), static_cast<int>(INITIAL_HEIGHT),
+    GLFWwindow* window = glfwCreateWindow(screen_size(WINDOW_WIDTH, 1.0f), screen_size(WINDOW_HEIGHT, 1.0f),
                                           title.c_str(), nullptr, nullptr);
     if (!window) {
         std::string failure = glfw_failure();
@@ -205,8 +199,8 @@ void NativeWindow::apply_display_change() const {
         int height = 0;
         glfwGetWindowSize(window_, &width, &height);
         if (width != watch.fitted.width || height != watch.fitted.height) {
-            watch.width = static_cast<float>(width) / scale;
-            watch.height = static_cast<float>(height) / scale;
+            watch.width = Points(static_cast<float>(width) / scale);
+            watch.height = Points(static_cast<float>(height) / scale);
         }
         if (monitor_of(window_) == watch.monitor) return;
     } else {

@@ -17,9 +17,9 @@ struct GLFWwindow;
 // cue to end the loop.
 //
 // Sizes follow the display's scale (GLFW's content scale of the window's
-// monitor): the window opens at 980 × 680 points and cannot be made smaller
-// than 860 × 600 points, as far as its monitor's work area leaves room for
-// them with the frame; where it does not, the window takes the largest size
+// monitor): the window opens at WINDOW_WIDTH × WINDOW_HEIGHT (ui/metrics.h)
+// and cannot be made smaller than WINDOW_MIN_WIDTH × WINDOW_MIN_HEIGHT, as far
+// as its monitor's work area leaves room for them with the frame; where it does not, the window takes the largest size
 // that fits and is moved inside the work area, and its minimum is no larger.
 // When the scale changes (GLFW's content-scale call, or found on a resize,
 // since GLFW does not call in every case), the next frame rebuilds the theme

@@ -1,16 +1,27 @@
 #include "ui/scale.h"
 
+#include "core/rule_check.h"
+
 namespace {
 
-// The one window's scale. Read and written on the GUI thread only.
+// The one window's scale. Read and written on the GUI thread only, so it
+// needs no lock.
 float current_scale = 1.0f;
+
+constexpr const char* GUI_THREAD_RULE = "the display scale is used on the GUI thread only";
 
 }  // namespace
 
-float scaled(float points) { return points * current_scale; }
+float scaled(Points size) { return size.value * display_scale(); }
 
-ImVec2 scaled(ImVec2 points) { return ImVec2(points.x * current_scale, points.y * current_scale); }
+ImVec2 scaled(Points x, Points y) { return ImVec2(scaled(x), scaled(y)); }
 
-float display_scale() { return current_scale; }
+float display_scale() {
+    KORVANE_CHECK(on_first_thread(), GUI_THREAD_RULE);
+    return current_scale;
+}
 
-void set_display_scale(float scale) { current_scale = scale; }
+void set_display_scale(float scale) {
+    KORVANE_CHECK(on_first_thread(), GUI_THREAD_RULE);
+    current_scale = scale;
+}

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::uint32_t RAM_MIN_GB = 2;
 constexpr std::uint32_t RAM_MAX_GB = 16;
-constexpr float HINT_SIZE = 12.0f;
+constexpr Points HINT_SIZE = text_size::SMALL;
 
 void group_title(const char* text) { styled_label(text, {.strong = true}); }
 void hint(const char* text) { styled_label(text, {.size = HINT_SIZE, .colour = palette::text_muted}); }
@@ -27,12 +27,13 @@ void hint(const char* text) { styled_label(text, {.size = HINT_SIZE, .colour = p
 // A horizontal line across the card's content. ImGui's own separator spans
 // the whole window, beyond the card.
 void group_break() {
-    space(14);
+    space(14_pt);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
-    ImGui::GetWindowDrawList()->AddLine(at, ImVec2(at.x + width, at.y), ImGui::GetColorU32(ImGuiCol_Separator), scaled(1.0f));
-    ImGui::Dummy(ImVec2(width, scaled(1.0f)));
-    space(8);
+    ImGui::GetWindowDrawList()->AddLine(at, ImVec2(at.x + width, at.y), ImGui::GetColorU32(ImGuiCol_Separator),
+                                         scaled(LINE_WIDTH));
+    ImGui::Dummy(ImVec2(width, scaled(LINE_WIDTH)));
+    space(8_pt);
 }
 
 // Looked up on every frame the page is drawn, like every folder when it is
@@ -75,30 +76,32 @@ void draw_installation_check(LauncherApp& app) {
                  "unberührt.");
         },
         secondary_button_height());
-    space(8);
+    space(8_pt);
     draw_progress_and_status(app);
 }
 
 }  // namespace
 
 void draw_settings_page(LauncherApp& app) {
-    space(16);
-    styled_label("Einstellungen", {.size = 24, .strong = true});
-    space(12);
+    space(16_pt);
+    styled_label("Einstellungen", {.size = text_size::TITLE, .strong = true});
+    space(12_pt);
 
     bool changed = false;
     settings_card(ImGui::GetContentRegionAvail().x, [&] { changed = draw_controls(app.settings); });
-    space(14);
+    space(14_pt);
+    bool save_pressed = false;
     row(
         [&] {
-            if (secondary_button("💾  Speichern")) {
-                save_settings(app.settings);
-                app.status = {"Einstellungen gespeichert."};
-            }
+            // While a run is busy its status line is the run's: the button
+            // would overwrite it, and the controls already saved every change.
+            disabled_scope(app.busy, [&] { save_pressed = secondary_button("💾  Speichern"); });
             styled_label(folder_text(), {.size = HINT_SIZE, .colour = palette::text_muted});
         },
         secondary_button_height());
-    if (changed) save_settings(app.settings);
-    space(14);
+    // One write per frame, whether a control changed, the button was pressed, or both.
+    if (changed || save_pressed) save_settings(app.settings);
+    if (save_pressed) app.status = {"Einstellungen gespeichert."};
+    space(14_pt);
     draw_installation_check(app);
 }

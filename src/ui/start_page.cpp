@@ -12,19 +12,19 @@
 #include "ui/widgets.h"
 
 void draw_start_page(LauncherApp& app) {
-    space(18);
+    space(18_pt);
     centred_column([] {
-        styled_label("Mehr FPS, weniger Aufwand.", {.size = 30, .strong = true});
-        styled_label("Ein Klick — Login, Fabric-Setup und 26.1-Start.", {.size = 15, .colour = palette::text_muted});
+        styled_label("Mehr FPS, weniger Aufwand.", {.size = text_size::HERO, .strong = true});
+        styled_label("Ein Klick — Login, Fabric-Setup und 26.1-Start.", {.size = text_size::SUBTITLE, .colour = palette::text_muted});
     });
-    space(22);
+    space(22_pt);
 
-    const float card_width = 
+    const float card_width =
         std::min(ImGui::GetContentRegionAvail().x - scaled(CARD_SIDE_ALLOWANCE), scaled(CARD_MAX_WIDTH));
     centred_column([&] {
         column(card_width, [&] {
             draw_card(app);
-            space(10);
+            space(10_pt);
             row(
                 [&] {
                     check_box("Details anzeigen", app.show_details);
@@ -34,9 +34,9 @@ void draw_start_page(LauncherApp& app) {
             if (app.show_details) draw_log_view(app.log_lines);
         });
     });
-    space(18);
+    space(18_pt);
     centred_column([] {
         styled_label("Nativ gebaut in C++ · Original-Dateien von Mojang · Fabric + Mods automatisch",
-                     {.size = 12, .colour = palette::text_muted});
+                     {.size = text_size::SMALL, .colour = palette::text_muted});
     });
 }

@@ -5,7 +5,7 @@
 #include "ui/palette.h"
 #include "ui/scale.h"
 
-ImVec2 button_margin() { return scaled(ImVec2(16.0f, 9.0f)); }
+ImVec2 button_margin() { return scaled(BUTTON_MARGIN_X, BUTTON_MARGIN_Y); }
 
 void install_theme() {
     ImGuiStyle& style = ImGui::GetStyle();
@@ -29,7 +29,7 @@ void install_theme() {
     // The frame around the widget that has the keyboard focus.
     set(ImGuiCol_NavHighlight, palette::accent);
 
-    style.ItemSpacing = ImVec2(10.0f, 10.0f);
+    style.ItemSpacing = ImVec2(ITEM_SPACING.value, ITEM_SPACING.value);
     // ImGui scales spacing, padding, rounding, scroll bar and grab sizes; the
     // outlines it leaves alone.
     const float scale = display_scale();

@@ -1,7 +1,7 @@
 #pragma once
 #include <imgui.h>
 
-// Space between a button's text and its edge (16 × 9 points), in pixels.
+// Space between a button's text and its edge (BUTTON_MARGIN_X × _Y), in pixels.
 // ImGui has one frame padding for every framed widget; the buttons push this
 // one, so check boxes, sliders and text fields keep ImGui's standard size.
 ImVec2 button_margin();

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float PRIMARY_MIN_HEIGHT = 46.0f;
 constexpr double BUSY_SWEEP_SECONDS = 1.4;
 
 ImU32 label_colour(const LabelStyle& style) {
@@ -54,7 +53,7 @@ bool secondary_button(const char* text) {
     return clicked;
 }
 
-bool primary_button(const char* text, float size) {
+bool primary_button(const char* text, Points size) {
     ImGui::PushFont(font_of(size));
     const ImVec2 margin = button_margin();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, margin);
@@ -62,7 +61,7 @@ bool primary_button(const char* text, float size) {
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette::primary_fill);
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, palette::primary_fill);
     ImGui::PushStyleColor(ImGuiCol_Text, palette::text_on_accent);
-    const float height = std::max(scaled(PRIMARY_MIN_HEIGHT), ImGui::GetFontSize() + 2 * margin.y);
+    const float height = std::max(scaled(PRIMARY_BUTTON_MIN_HEIGHT), ImGui::GetFontSize() + 2 * margin.y);
     const float width = available_width();
     bool clicked = false;
     place_item(width, height, [&] { clicked = ImGui::Button(text, ImVec2(width, height)); });
@@ -91,7 +90,7 @@ bool hyperlink(const char* text, const std::string& link, const LabelStyle& styl
         window->DrawList->AddText(box.Min, colour, text);
         if (hovered) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-            window->DrawList->AddLine(ImVec2(box.Min.x, box.Max.y), box.Max, colour, scaled(1.0f));
+            window->DrawList->AddLine(ImVec2(box.Min.x, box.Max.y), box.Max, colour, scaled(LINE_WIDTH));
         }
         IMGUI_TEST_ENGINE_ITEM_INFO(id, text, g.LastItemData.StatusFlags);
     });

@@ -11,7 +11,7 @@
 // (see layout.h); the interactive ones return true when clicked this frame.
 
 struct LabelStyle {
-    float size = BODY_SIZE;  // points
+    Points size = text_size::BODY;
     std::optional<ImU32> colour;  // absent: text_strong when strong, else text_default
     bool strong = false;          // only changes the colour, never the weight
     bool monospace = false;
@@ -26,8 +26,8 @@ bool secondary_button(const char* text);
 float secondary_button_height();
 
 // Full available width, at least 46 points high, primary_fill in every state,
-// the label strong in text_on_accent at the given size in points, centred.
-bool primary_button(const char* text, float size);
+// the label strong in text_on_accent at the given text size, centred.
+bool primary_button(const char* text, Points size);
 
 // A text that opens `link` in the default browser when clicked; underlined
 // while hovered. Colour absent: hyperlink_colour.

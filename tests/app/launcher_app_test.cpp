@@ -256,13 +256,27 @@ TEST_F(LauncherAppTest, ItsEndStopsAndJoinsEveryWorker) {
 }
 
 // The record's functions check that they run on the window thread, the one
-// that made it; a worker touching it ends the process in a test build.
+// that made it; a worker touching it ends the process in a test build. So do
+// the record's worker threads.
 TEST_F(LauncherAppTest, UseFromAnotherThreadBreaksTheWindowThreadRule) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     LauncherApp app = make_app();
     drain_events(app);
-    EXPECT_DEATH(std::thread([&app] { drain_events(app); }).join(), "window thread only");
-    EXPECT_DEATH(std::thread([&app] { start_launch(app); }).join(), "window thread only");
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"drain_events", [&] { drain_events(app); }},
+        {"start_sign_in", [&] { start_sign_in(app, SignInMode::DeviceCode); }},
+        {"start_launch", [&] { start_launch(app); }},
+        {"start_installation_check", [&] { start_installation_check(app); }},
+        {"sign_out", [&] { sign_out(app); }},
+    };
+    for (const auto& [name, use] : uses) {
+        SCOPED_TRACE(name);
+        EXPECT_DEATH(std::thread(use).join(), "LauncherApp is used on the window thread only");
+    }
+    EXPECT_DEATH(std::thread([&] { app.threads.start([](std::stop_token) {}); }).join(),
+                 "WorkerThreads is used on the window thread only");
+    EXPECT_DEATH(std::thread([&] { app.threads.request_stop(); }).join(),
+                 "WorkerThreads is used on the window thread only");
 }
 
 }  // namespace

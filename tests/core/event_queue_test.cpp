@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "core/event_queue.h"
+
+// One receiver per queue: it cannot be copied, nor made from a queue but by
+// make_event_channel.
+static_assert(!std::is_copy_constructible_v<EventReceiver> && !std::is_copy_assignable_v<EventReceiver>);
+static_assert(!std::is_constructible_v<EventReceiver, std::shared_ptr<EventQueue>>);
+static_assert(std::is_copy_constructible_v<EventSender>);
 
 TEST(EventQueue, ManySendersOneReceiverKeepsEachSendersOrder) {
     auto [sender, receiver] = make_event_channel();

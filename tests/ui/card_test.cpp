@@ -188,7 +188,7 @@ TEST_F(UiTest, CardTextsHaveTheirColours) {
         {"👉  Jetzt bei Microsoft anmelden", palette::accent, 16, false},
         {"KQ7MZ2XP", palette::accent, 30, true},
         {"▶  Spielen (26.1)", palette::text_on_accent, 18, false},
-        {"Nicht angemeldet", palette::text_muted, BODY_SIZE, false},
+        {"Nicht angemeldet", palette::text_muted, 14, false},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.text);

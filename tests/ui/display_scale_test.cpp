@@ -16,7 +16,7 @@ TEST_F(UiTest, EverySizeFollowsTheDisplayScale) {
     app->has_stored_token = true;
     for (float scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
         SCOPED_TRACE(scale);
-        HeadlessUi scaled_ui(ImVec2(980, 680), scale);
+        HeadlessUi scaled_ui(WINDOW_SIZE, scale);
         scaled_ui.frame(*app);
 
         const ImGuiStyle& style = ImGui::GetStyle();
@@ -24,14 +24,14 @@ TEST_F(UiTest, EverySizeFollowsTheDisplayScale) {
         EXPECT_EQ(style.ScrollbarSize, std::floor(14 * scale));
         EXPECT_EQ(style.FrameBorderSize, 0.0f);
         EXPECT_EQ(style.WindowBorderSize, scale);
-        EXPECT_EQ(font_of(BODY_SIZE)->FontSize, BODY_SIZE * scale);
-        EXPECT_EQ(font_of(30, true)->FontSize, 30 * scale);
+        EXPECT_EQ(font_of(14_pt)->FontSize, 14 * scale);
+        EXPECT_EQ(font_of(30_pt, true)->FontSize, 30 * scale);
 
         const SeenItem* button = scaled_ui.item("Mit Microsoft anmelden");
         ASSERT_NE(button, nullptr);
         EXPECT_NEAR(button->rect.GetWidth(), (560 - 44) * scale, 1.0f);
         EXPECT_NEAR(button->rect.GetHeight(), 46 * scale, 0.5f);
-        EXPECT_NEAR(button->rect.GetCenter().x, 980 * scale / 2, 1.0f);
+        EXPECT_NEAR(button->rect.GetCenter().x, WINDOW_SIZE.x * scale / 2, 1.0f);
         const auto headline = scaled_ui.text("Mehr FPS, weniger Aufwand.");
         ASSERT_TRUE(headline);
         EXPECT_EQ(headline->size, 30 * scale);

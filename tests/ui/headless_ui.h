@@ -10,6 +10,10 @@
 #include <imgui_internal.h>
 
 #include "app/launcher_app.h"
+#include "ui/metrics.h"
+
+// The window's size in points, as it opens.
+inline const ImVec2 WINDOW_SIZE{WINDOW_WIDTH.value, WINDOW_HEIGHT.value};
 
 // A widget as ImGui reported it through its item hooks in the last frame.
 struct SeenItem {
@@ -36,7 +40,7 @@ struct DrawnText {
 // it. The display size is in points; everything is drawn at the given scale.
 class HeadlessUi {
 public:
-    explicit HeadlessUi(ImVec2 display = ImVec2(980, 680), float scale = 1.0f);
+    explicit HeadlessUi(ImVec2 display = WINDOW_SIZE, float scale = 1.0f);
     ~HeadlessUi();
     HeadlessUi(const HeadlessUi&) = delete;
     HeadlessUi& operator=(const HeadlessUi&) = delete;

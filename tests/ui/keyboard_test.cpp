@@ -128,7 +128,7 @@ TEST_F(UiTest, KeyboardChangesAndSavesSettings) {
 TEST_F(UiTest, FocusFrameShowsInTheAccentColour) {
     for (float scale : {1.0f, 1.5f, 2.0f}) {
         SCOPED_TRACE(scale);
-        HeadlessUi scaled_ui(ImVec2(980, 680), scale);
+        HeadlessUi scaled_ui(WINDOW_SIZE, scale);
         scaled_ui.frame(*app);
         ASSERT_TRUE(tab_to(scaled_ui, *app, SIGN_IN));
         const ImRect button = scaled_ui.item(SIGN_IN)->rect;

@@ -49,7 +49,7 @@ TEST_F(UiTest, LogLinesAreMonospaceAndLongOnesWrapInsideTheColumn) {
     ASSERT_NE(log, nullptr);
     // Card column 560, box margin 10 on each side.
     EXPECT_LE(log->Size.x, 540.0f);
-    EXPECT_LE(log->Size.y, LOG_VIEW_MAX_HEIGHT);
+    EXPECT_LE(log->Size.y, 140.0f);
     int wrapped_rows = 0;
     for (const auto& drawn : ui.texts()) wrapped_rows += drawn.text.find_first_not_of('x') == std::string::npos;
     EXPECT_GT(wrapped_rows, 1);
@@ -116,7 +116,7 @@ TEST_F(UiTest, CyrillicGreekAndLatinExtendedLettersDrawTheirOwnGlyphs) {
     EXPECT_EQ(log_text->text, log_line);
     EXPECT_TRUE(log_text->monospace);
     for (const DrawnText* drawn : {&*error_text, &*log_text}) {
-        const ImFont* font = font_of(drawn->size, drawn->monospace);
+        const ImFont* font = font_of(Points(drawn->size), drawn->monospace);
         const std::vector<unsigned char> replacement = atlas_pixels(*font->FallbackGlyph);
         ASSERT_EQ(font->FallbackGlyph->Codepoint, 0xFFFDu);
         for (const ImFontGlyph* glyph : drawn->glyphs) {

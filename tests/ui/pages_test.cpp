@@ -1,3 +1,6 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,7 +55,39 @@ std::string settings_file(const TempDir& home) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// Counts the writes of settings.json: each one ends in a rename onto it. The
+// kernel queues the event during the rename, so the count is complete as soon
+// as the frame that wrote has returned.
+class SettingsWrites {
+public:
+    explicit SettingsWrites(const std::filesystem::path& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+        std::filesystem::create_directories(folder);
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO), 0);
+    }
+    ~SettingsWrites() { close(fd_); }
+    SettingsWrites(const SettingsWrites&) = delete;
+    SettingsWrites& operator=(const SettingsWrites&) = delete;
+
+    // The writes since the last call.
+    int take() {
+        int writes = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && std::string(event->name) == "settings.json") ++writes;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return writes;
+    }
+
+private:
+    int fd_;
+};
+
 TEST_F(UiTest, SettingsChangesAreSavedInTheFrameTheyAreMade) {
+    SettingsWrites writes(home.path() / "config" / "KorvaneClient");
     app->show_settings = true;
     ui.frame(*app);
     EXPECT_TRUE(ui.text("Spielordner: " + (home.path() / ".minecraft").string()));
@@ -62,6 +97,7 @@ TEST_F(UiTest, SettingsChangesAreSavedInTheFrameTheyAreMade) {
     ASSERT_TRUE(ui.click(*app, "Spiel im Vollbild starten"));
     EXPECT_TRUE(app->settings.fullscreen);
     EXPECT_EQ(parse_settings(settings_file(home)), app->settings);
+    EXPECT_EQ(writes.take(), 1);
 
     ASSERT_TRUE(ui.click(*app, "Beim Start auf Updates prüfen"));
     EXPECT_FALSE(parse_settings(settings_file(home))->auto_update);
@@ -90,20 +126,45 @@ TEST_F(UiTest, SettingsChangesAreSavedInTheFrameTheyAreMade) {
     EXPECT_FALSE(ui.text("z. B."));
 }
 
-TEST_F(UiTest, SaveButtonWritesTheFileAndConfirmsOnTheStartPage) {
+TEST_F(UiTest, SaveButtonWritesTheFileOnceAndConfirmsOnTheStartPage) {
+    SettingsWrites writes(home.path() / "config" / "KorvaneClient");
     app->show_settings = true;
     ui.frame(*app);
     ASSERT_TRUE(ui.click(*app, "💾  Speichern"));
     EXPECT_EQ(parse_settings(settings_file(home)), Settings{});
+    EXPECT_EQ(writes.take(), 1);
     EXPECT_EQ(app->status, StatusLine{"Einstellungen gespeichert."});
     ASSERT_TRUE(ui.click(*app, START_TAB));
     EXPECT_TRUE(ui.text("Einstellungen gespeichert."));
 }
 
+// A run's status line stays the run's: the button is off while it is busy,
+// and the controls still save each change.
+TEST_F(UiTest, SaveButtonIsDisabledWhileARunIsBusy) {
+    SettingsWrites writes(home.path() / "config" / "KorvaneClient");
+    app->show_settings = true;
+    ui.frame(*app);
+    ASSERT_TRUE(ui.click(*app, "Installation prüfen"));
+    ASSERT_TRUE(app->busy);
+    ui.frame(*app);
+    EXPECT_TRUE(ui.item("💾  Speichern")->disabled);
+    ASSERT_TRUE(ui.click(*app, "💾  Speichern"));
+    EXPECT_EQ(writes.take(), 0);
+    EXPECT_EQ(app->status, StatusLine{"Installation wird geprüft …"});
+
+    ASSERT_TRUE(ui.click(*app, "Spiel im Vollbild starten"));
+    EXPECT_EQ(writes.take(), 1);
+    EXPECT_EQ(app->status, StatusLine{"Installation wird geprüft …"});
+
+    app->event_sender.send(event::Finished{});
+    ui.frame(*app);
+    EXPECT_FALSE(ui.item("💾  Speichern")->disabled);
+}
+
 TEST_F(UiTest, CardColumnIs560WideAndCentred) {
-    for (float display_width : {980.0f, 1400.0f}) {
+    for (float display_width : {WINDOW_SIZE.x, 1400.0f}) {
         SCOPED_TRACE(display_width);
-        HeadlessUi wide(ImVec2(display_width, 680));
+        HeadlessUi wide(ImVec2(display_width, WINDOW_SIZE.y));
         wide.frame(*app);
         const SeenItem* button = wide.item("Mit Microsoft anmelden");
         ASSERT_NE(button, nullptr);

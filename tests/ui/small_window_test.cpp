@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ui/fonts.h"
-#include "ui/header.h"
+#include "ui/metrics.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -17,7 +17,7 @@ class SmallWindowTest : public UiTest {
 protected:
     // Drawn whole in the central area, below the header.
     bool shown_whole(const ImRect& rect) const {
-        return rect.Min.y >= HEADER_PANEL_HEIGHT * SCALE && rect.Max.y <= ImGui::GetIO().DisplaySize.y &&
+        return rect.Min.y >= HEADER_PANEL_HEIGHT.value * SCALE && rect.Max.y <= ImGui::GetIO().DisplaySize.y &&
                rect.Min.x >= 0 && rect.Max.x <= ImGui::GetIO().DisplaySize.x;
     }
     bool shown_whole(const std::string& label) const {
@@ -71,12 +71,12 @@ TEST_F(SmallWindowTest, SettingsPageScrollsToItsLowerButtons) {
     expect_nothing_overlaps();
     // The header stays where it was.
     ASSERT_TRUE(small.item(START_TAB));
-    EXPECT_LT(small.item(START_TAB)->rect.Max.y, HEADER_PANEL_HEIGHT * SCALE);
+    EXPECT_LT(small.item(START_TAB)->rect.Max.y, HEADER_PANEL_HEIGHT.value * SCALE);
 
     ASSERT_TRUE(small.click(*app, "Installation prüfen"));
     EXPECT_TRUE(calls->wait_until([&] { return calls->installation_checks == 1; }));
     // The run's status line below the button is scrolled to as well.
-    EXPECT_TRUE(scroll_until([&] { return text_shown("Installation wird geprüft …", BODY_SIZE); }));
+    EXPECT_TRUE(scroll_until([&] { return text_shown("Installation wird geprüft …", 14); }));
     app->event_sender.send(event::Finished{});
 }
 

@@ -41,10 +41,10 @@ TEST(Fonts, EverySizeHasEverySymbolTheTextsUseAndTheLettersOfPaths) {
         float size;
         bool monospace;
     };
-    const Size sizes[] = {{BODY_SIZE, false}, {30, false}, {24, false}, {20, false}, {18, false}, {17, false},
-                          {16, false},        {15, false}, {13, false}, {12, false}, {12, true},  {30, true}};
+    const Size sizes[] = {{14, false}, {30, false}, {24, false}, {20, false}, {18, false}, {17, false},
+                          {16, false}, {15, false}, {13, false}, {12, false}, {12, true},  {30, true}};
     for (const auto& [size, monospace] : sizes) {
-        const ImFont* font = font_of(size, monospace);
+        const ImFont* font = font_of(Points(size), monospace);
         ASSERT_EQ(font->FontSize, size);
         for (char32_t symbol : symbols) {
             const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(symbol));
@@ -52,7 +52,7 @@ TEST(Fonts, EverySizeHasEverySymbolTheTextsUseAndTheLettersOfPaths) {
             EXPECT_TRUE(glyph->Visible);
         }
     }
-    EXPECT_NE(font_of(12, true), font_of(12, false));
+    EXPECT_NE(font_of(12_pt, true), font_of(12_pt, false));
 }
 
 TEST(Initials, FirstTwoCharactersInFullUpperCase) {

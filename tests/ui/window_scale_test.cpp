@@ -80,7 +80,7 @@ TEST_F(WindowTest, ScaleChangeRebuildsTheFontsAndKeepsTheSizeInPoints) {
     NativeWindow::Pixels after;
     for (int i = 0; i < 4; ++i) after = frame();
     EXPECT_EQ(display_scale(), 2.0f);
-    EXPECT_EQ(font_of(BODY_SIZE)->FontSize, 2 * BODY_SIZE);
+    EXPECT_EQ(font_of(14_pt)->FontSize, 2 * 14);
     EXPECT_EQ(after.width, 1960);
     EXPECT_EQ(after.height, 1360);
     // The primary button is drawn twice as wide and high.
