@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/version.h"
+#include "game/java_check.h"
 #include "game/mod_jars.h"
+#include "net/service_addresses.h"
 
 namespace {
 
@@ -104,9 +107,9 @@ std::vector<std::string> crash_hints(const CrashEvidence& evidence) {
                         ") nicht reservieren. Stelle in den Einstellungen weniger RAM ein und starte erneut.");
     }
     if (text.find("UnsupportedClassVersionError") != std::string_view::npos) {
-        hints.push_back("Hinweis: Die Java-Version ist zu alt für Minecraft 26.1 (UnsupportedClassVersionError). "
-                        "Installiere JDK 25, zum Beispiel von https://adoptium.net, und trage den Pfad zu dessen "
-                        "java in den Einstellungen ein.");
+        hints.push_back("Hinweis: Die Java-Version ist zu alt für Minecraft " + std::string(MINECRAFT_VERSION) +
+                        " (UnsupportedClassVersionError). Installiere " + required_jdk() + ", zum Beispiel von " +
+                        std::string(JDK_SITE) + ", und trage den Pfad zu dessen java in den Einstellungen ein.");
     }
     for (const auto& report : MOD_REPORTS) {
         const std::size_t at = text.find(report.marker);
@@ -119,7 +122,8 @@ std::vector<std::string> crash_hints(const CrashEvidence& evidence) {
     if (const auto mod = mixin_mod(text)) {
         hints.push_back("Hinweis: Die Mod „" + mod->id + "“ ließ sich nicht laden (Mixin-Fehler)" +
                         jar_note(evidence.mods_dir, mod->id) +
-                        "; sie passt wohl nicht zu Minecraft 26.1. Aktualisiere oder entferne sie und starte erneut.");
+                        "; sie passt wohl nicht zu Minecraft " + std::string(MINECRAFT_VERSION) +
+                        ". Aktualisiere oder entferne sie und starte erneut.");
     }
     if (mentions_any(lower, {"pixel format not accelerated", "does not appear to support opengl",
                              "failed to create opengl context", "could not create opengl context",

@@ -8,21 +8,13 @@
 #include "game/crash_hints.h"
 #include "game/crash_report.h"
 #include "game/game_folders.h"
+#include "game/java_check.h"
 #include "game/refusal_hints.h"
 #include "platform/executable_path.h"
 #include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace {
-
-// The last LOG_TAIL_LINES lines of the launch log; none when it cannot be read
-// or is not UTF-8.
-std::vector<std::string_view> log_tail_lines(const std::string& text) {
-    if (!is_valid_utf8(text)) return {};
-    std::vector<std::string_view> lines = split_lines(text);
-    if (lines.size() > LOG_TAIL_LINES) lines.erase(lines.begin(), lines.end() - LOG_TAIL_LINES);
-    return lines;
-}
 
 std::string joined(const std::vector<std::string_view>& lines) {
     std::string text;
@@ -75,7 +67,7 @@ std::expected<StartedGame, std::string> start_game(const std::string& java, std:
     if (!child) {
         if (auto hint = java_refusal_hint(child.error().error, java)) sender.send(event::Log{std::move(*hint)});
         return std::unexpected(
-            "Java-Start fehlgeschlagen (" + java + "). Ist JDK 25 installiert bzw. der Pfad gesetzt?");
+            "Java-Start fehlgeschlagen (" + java + "). Ist " + required_jdk() + " installiert bzw. der Pfad gesetzt?");
     }
     // The launcher's own handles on the log close here; the game keeps its copies.
     return StartedGame{std::move(*child), started};
@@ -89,9 +81,11 @@ std::filesystem::path launch_log_path(const std::filesystem::path& game_dir) {
     return (error ? game_dir : absolute) / LAUNCH_LOG_NAME;
 }
 
-std::string read_log_tail(const std::filesystem::path& log_path) {
-    const auto text = read_whole_file(log_path);
-    return text ? joined(log_tail_lines(*text)) : std::string();
+std::vector<std::string_view> log_tail_lines(std::string_view text) {
+    if (!is_valid_utf8(text)) return {};
+    std::vector<std::string_view> lines = split_lines(text);
+    if (lines.size() > LOG_TAIL_LINES) lines.erase(lines.begin(), lines.end() - LOG_TAIL_LINES);
+    return lines;
 }
 
 std::expected<void, std::string> spawn_game(const std::string& java, const std::vector<std::string>& jvm_arguments,

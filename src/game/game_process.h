@@ -18,9 +18,9 @@ inline constexpr std::size_t LOG_TAIL_LINES = 60;
 // The launch log of a game folder, absolute where the folder can be made so.
 std::filesystem::path launch_log_path(const std::filesystem::path& game_dir);
 
-// The last LOG_TAIL_LINES lines of the log joined with "\n" ("\r\n" counts as
-// one line end); empty when the file cannot be read or is not UTF-8.
-std::string read_log_tail(const std::filesystem::path& log_path);
+// The last LOG_TAIL_LINES lines of a launch log's text ("\r\n" counts as one
+// line end); none when the text is not UTF-8. The views point into the text.
+std::vector<std::string_view> log_tail_lines(std::string_view text);
 
 // Starts the game in game_dir with both output streams in a fresh launch log and
 // watches it for EARLY_EXIT_WINDOW of the clock's time, looking every

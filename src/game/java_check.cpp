@@ -38,7 +38,7 @@ std::optional<std::uint32_t> parse_unsigned(std::string_view piece) {
 }
 
 std::string not_found_text(const std::string& java) {
-    return "Java wurde nicht gefunden ('" + java + "'). Bitte JDK 25 installieren (z. B. von " +
+    return "Java wurde nicht gefunden ('" + java + "'). Bitte " + required_jdk() + " installieren (z. B. von " +
            std::string(JDK_SITE) + ") und den Pfad ggf. in den Einstellungen setzen.";
 }
 
@@ -53,6 +53,8 @@ std::expected<CapturedOutput, CaptureFailure> probe(const std::string& java, con
 }
 
 }  // namespace
+
+std::string required_jdk() { return "JDK " + std::to_string(REQUIRED_JAVA_MAJOR); }
 
 std::string java_command(const Settings& settings) {
     std::string_view path = settings.java_path;
@@ -97,8 +99,9 @@ std::expected<void, std::string> check_java(const std::string& java, const Event
     if (!*major) return {};
     sender.send(event::Log{"Java erkannt: Version " + std::to_string(**major)});
     if (**major < REQUIRED_JAVA_MAJOR) {
-        return std::unexpected("Minecraft " + std::string(MINECRAFT_VERSION) + " benötigt JDK 25 — gefunden wurde Java " +
-                               std::to_string(**major) + ". Bitte JDK 25 installieren (" + std::string(JDK_SITE) +
+        return std::unexpected("Minecraft " + std::string(MINECRAFT_VERSION) + " benötigt " + required_jdk() +
+                               " — gefunden wurde Java " + std::to_string(**major) + ". Bitte " + required_jdk() +
+                               " installieren (" + std::string(JDK_SITE) +
                                ") und ggf. den Java-Pfad in den Einstellungen setzen.");
     }
     return {};

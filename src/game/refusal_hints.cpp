@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "game/java_check.h"
 #include "net/service_addresses.h"
 #include "platform/path_text.h"
 
@@ -43,7 +44,7 @@ std::optional<std::string> java_refusal_hint(const std::error_code& error, const
         return "Hinweis: Windows hat den Start von Java (" + java +
                ") blockiert: Die intelligente App-Steuerung oder eine Richtlinie zur Anwendungssteuerung lässt "
                "dieses Programm nicht zu. Erlaube es in Windows-Sicherheit unter „App- & Browsersteuerung“ (oder "
-               "lass es von deinem Administrator freigeben), oder nimm ein signiertes JDK 25, z. B. von " +
+               "lass es von deinem Administrator freigeben), oder nimm ein signiertes " + required_jdk() + ", z. B. von " +
                std::string(JDK_SITE) + ", und trage dessen java.exe in den Einstellungen ein.";
     }
     if (is_windows_error(error, WINDOWS_ACCESS_DENIED)) {

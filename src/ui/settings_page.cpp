@@ -8,6 +8,7 @@
 
 #include "app/paths.h"
 #include "app/settings_store.h"
+#include "game/java_check.h"
 #include "ui/card_styles.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
@@ -21,7 +22,7 @@ constexpr std::uint32_t RAM_MIN_GB = 2;
 constexpr std::uint32_t RAM_MAX_GB = 16;
 constexpr Points HINT_SIZE = text_size::SMALL;
 
-void group_title(const char* text) { styled_label(text, {.strong = true}); }
+void group_title(const std::string& text) { styled_label(text, {.strong = true}); }
 void hint(const char* text) { styled_label(text, {.size = HINT_SIZE, .colour = palette::text_muted}); }
 
 // A horizontal line across the card's content. ImGui's own separator spans
@@ -51,7 +52,7 @@ bool draw_controls(Settings& settings) {
     changed |= ImGui::SliderScalar("RAM", ImGuiDataType_U32, &settings.ram_gb, &RAM_MIN_GB, &RAM_MAX_GB, "%u GB",
                                    ImGuiSliderFlags_AlwaysClamp);
     group_break();
-    group_title("Java (JDK 25)");
+    group_title("Java (" + required_jdk() + ")");
     hint("Pfad zur java-Binärdatei. Leer = \"java\" aus dem PATH.");
     ImGui::SetNextItemWidth(-FLT_MIN);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, palette::deep_background);

@@ -1,9 +1,11 @@
 #include "ui/start_page.h"
 
 #include <algorithm>
+#include <string>
 
 #include <imgui.h>
 
+#include "core/version.h"
 #include "ui/card.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
@@ -15,7 +17,8 @@ void draw_start_page(LauncherApp& app) {
     space(18_pt);
     centred_column([] {
         styled_label("Mehr FPS, weniger Aufwand.", {.size = text_size::HERO, .strong = true});
-        styled_label("Ein Klick — Login, Fabric-Setup und 26.1-Start.", {.size = text_size::SUBTITLE, .colour = palette::text_muted});
+        styled_label("Ein Klick — Login, Fabric-Setup und " + std::string(MINECRAFT_VERSION) + "-Start.",
+                     {.size = text_size::SUBTITLE, .colour = palette::text_muted});
     });
     space(22_pt);
 

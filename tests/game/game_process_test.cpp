@@ -35,23 +35,18 @@ protected:
     void SetUp() override { fs::create_directories(game_dir); }
 };
 
-TEST_F(GameProcess, ReadLogTailKeepsTheLastSixtyLines) {
-    fs::path log = dir.path() / "log";
-    {
-        std::ofstream out(log, std::ios::binary);
-        for (int i = 1; i <= 100; ++i) out << "line " << i << "\r\n";
-        out << "last without end";
-    }
-    std::string tail = read_log_tail(log);
-    EXPECT_EQ(tail.substr(0, 9), "line 42\nl");
-    EXPECT_TRUE(tail.ends_with("\nline 100\nlast without end"));
-    EXPECT_EQ(std::count(tail.begin(), tail.end(), '\n'), 59);
+TEST(LogTail, KeepsTheLastSixtyLinesOfUtf8TextOnly) {
+    std::string log;
+    for (int i = 1; i <= 100; ++i) log += "line " + std::to_string(i) + "\r\n";
+    log += "last without end";
+    const auto tail = log_tail_lines(log);
+    ASSERT_EQ(tail.size(), 60u);
+    EXPECT_EQ(tail.front(), "line 42");
+    EXPECT_EQ(tail[58], "line 100");
+    EXPECT_EQ(tail.back(), "last without end");
 
-    std::ofstream(log, std::ios::binary) << "a\n\nb\n";
-    EXPECT_EQ(read_log_tail(log), "a\n\nb");
-    std::ofstream(log, std::ios::binary) << "ok\n\xff\xfe broken\n";
-    EXPECT_EQ(read_log_tail(log), "");
-    EXPECT_EQ(read_log_tail(dir.path() / "missing"), "");
+    EXPECT_EQ(log_tail_lines("a\n\nb\n"), (std::vector<std::string_view>{"a", "", "b"}));
+    EXPECT_TRUE(log_tail_lines("ok\n\xff\xfe broken\n").empty());
 }
 
 TEST_F(GameProcess, EarlyNonZeroExitSendsTheLogTailThenFails) {
