@@ -148,7 +148,7 @@ void installation_check_worker(EventSender sender, RedrawHandle redraw, std::sto
     // Finished must follow on every path: the window stays busy until it arrives.
     std::expected<CheckOutcome, std::string> checked;
     try {
-        auto client = http_client(INSTALL_TIMEOUT, stop);
+        auto client = http_client(INSTALL_TIMEOUT, stop, hint_to_log(sender));
         checked = client ? check_installation(*client, targets, sender, stop)
                          : std::expected<CheckOutcome, std::string>(std::unexpected(client.error()));
     } catch (const std::exception& error) {

@@ -1,5 +1,7 @@
 #include "net/http_engine.h"
 
+#include "net/proxy_transfer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -133,6 +135,7 @@ void HttpEngine::drive() {
         const CURLcode result = message->data.result;
         auto transfer = take(message->easy_handle);
         if (!transfer) continue;
+        if (result != CURLE_OK && settings_.proxy) note_proxy_failure(transfer->easy.get(), result, *settings_.proxy);
         if (never_processed(*transfer, result)) {
             ++transfer->resends;
             transfer->error[0] = '\0';

@@ -8,6 +8,7 @@
 
 #include "net/body_file.h"
 #include "net/http_client.h"
+#include "net/proxy_choice.h"
 #include "net/tls_roots.h"
 
 struct CurlDeleter {
@@ -24,6 +25,7 @@ struct TransferSettings {
     std::shared_ptr<const TrustedRoots> roots;  // parsed once per run, see tls_roots.h
     CURLSH* share = nullptr;                // TLS sessions, so a fresh connection resumes one
     HttpConcurrency concurrency;
+    std::shared_ptr<ProxyChoice> proxy;     // the run's, see proxy_choice.h
 };
 
 // The time a transfer may take: a total limit for documents, or for a file
