@@ -97,7 +97,7 @@ std::optional<GameProxy> ProxyChoice::game_proxy() {
     return GameProxy{.socks = parts->scheme.starts_with("socks"),
                      .host = parts->host,
                      .port = parts->port,
-                     .bypass = *from_environment_ ? environment_bypass_patterns()
+                     .bypass = from_environment_.value_or(false) ? environment_bypass_patterns()
                                : system_          ? system_->bypass_patterns()
                                                   : std::vector<std::string>{}};
 }

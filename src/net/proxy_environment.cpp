@@ -19,10 +19,11 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-std::optional<EnvironmentProxy> variable(const std::string& name) {
+// A variable's value; an empty one counts as not set.
+std::optional<std::string> variable(const std::string& name) {
     auto value = environment_variable(name.c_str());
     if (!value || value->empty()) return std::nullopt;
-    return EnvironmentProxy{std::move(*value), name};
+    return value;
 }
 
 // The variables in the order libcurl asks them for a scheme. Upper-case
@@ -40,7 +41,7 @@ std::vector<std::string> no_proxy_entries() {
     std::vector<std::string> entries;
     if (!list) return entries;
     std::string entry;
-    for (const char c : list->proxy + ",") {
+    for (const char c : *list + ",") {
         if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
             if (entry.starts_with('.')) entry.erase(0, 1);
             if (!entry.empty()) entries.push_back(lower(entry));
@@ -70,7 +71,7 @@ bool environment_names_proxy() {
 std::optional<EnvironmentProxy> environment_proxy(std::string_view scheme, std::string_view host) {
     if (goes_direct(host)) return std::nullopt;
     for (const auto& name : variables_for(scheme)) {
-        if (auto found = variable(name)) return found;
+        if (auto value = variable(name)) return EnvironmentProxy{std::move(*value), name};
     }
     return std::nullopt;
 }

@@ -71,10 +71,13 @@ TEST_F(ProxyChoiceTest, VariablesWinOverTheSystemAsLibcurlReadsThem) {
     };
     const Case cases[] = {
         {{{"https_proxy", "http://a:1"}}, "https://x.example/", "http://a:1", "der Umgebungsvariable https_proxy"},
+#ifndef _WIN32
+        // Windows' variable names ignore case, so there the lower-case name is found first.
         {{{"HTTPS_PROXY", "b:2"}}, "https://x.example/", "b:2", "der Umgebungsvariable HTTPS_PROXY"},
         {{{"https_proxy", "a:1"}, {"HTTPS_PROXY", "b:2"}}, "https://x.example/", "a:1",
          "der Umgebungsvariable https_proxy"},
         {{{"ALL_PROXY", "c:3"}}, "https://x.example/", "c:3", "der Umgebungsvariable ALL_PROXY"},
+#endif
         {{{"https_proxy", "a:1"}}, "http://x.example/", "", ""},
         {{{"https_proxy", ""}, {"all_proxy", "c:3"}}, "https://x.example/", "c:3", "der Umgebungsvariable all_proxy"},
         {{{"https_proxy", "a:1"}, {"no_proxy", "x.example"}}, "https://x.example/", "", ""},

@@ -126,6 +126,8 @@ TEST_F(WindowsProxyInstall, InstallGoesThroughTheFixedProxyOfWindowsSettings) {
 TEST_F(WindowsProxyInstall, InstallFollowsThePacScriptOfWindowsSettings) {
     FakeServer scripts;
     scripts.http().Get("/proxy.pac", [&](const httplib::Request&, httplib::Response& response) {
+        // WinHTTP would keep the connection for its pool, and the server's end would wait for it.
+        response.set_header("Connection", "close");
         response.set_content("function FindProxyForURL(url, host) {\n"
                              "  if (url.substring(0, 6) == \"https:\") return \"PROXY " +
                                  proxy.address() + "\";\n  return \"DIRECT\";\n}\n",
