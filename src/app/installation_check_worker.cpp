@@ -6,7 +6,7 @@
 
 void installation_check_worker(EventSender sender, RedrawHandle redraw, std::stop_token stop, LaunchTargets targets) {
     run_in_worker_frame(sender, redraw, stop, [&]() -> RunOutcome {
-        auto client = http_client(INSTALL_TIMEOUT, stop);
+        auto client = http_client(INSTALL_TIMEOUT, stop, hint_to_log(sender));
         if (!client) return std::unexpected(std::move(client.error()));
         auto checked = check_installation(*client, targets, sender, stop);
         if (!checked) return std::unexpected(std::move(checked.error()));

@@ -8,7 +8,7 @@
 
 std::expected<Session, std::string> run_sign_in(SignInMode mode, const EventSender& sender,
                                                 const SignInEndpoints& endpoints, const std::stop_token& stop) {
-    auto client = http_client(SIGNIN_TIMEOUT, stop);
+    auto client = http_client(SIGNIN_TIMEOUT, stop, hint_to_log(sender));
     if (!client) return std::unexpected(client.error());
     switch (mode) {
         case SignInMode::Browser: return browser_signin(*client, sender, endpoints, steady_poll_clock(stop));

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "core/os_error.h"
 #include "core/run_stop.h"
 #include "core/version.h"
@@ -14,7 +17,7 @@
 std::expected<void, std::string> install_and_launch(const Session& session, const Settings& settings,
                                                     const EventSender& sender, const std::stop_token& stop,
                                                     const LaunchTargets& targets) {
-    auto client = http_client(INSTALL_TIMEOUT, stop);
+    auto client = http_client(INSTALL_TIMEOUT, stop, hint_to_log(sender));
     if (!client) return std::unexpected(client.error());
     const GameFolders folders = game_folders(targets.game_dir);
     const std::string java = java_command(settings);
@@ -39,7 +42,8 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     const auto paths = command_line_paths(targets.game_dir, folders.natives, game->classpath);
     if (!paths) return std::unexpected(paths.error());
     const PlaceholderMap placeholders = build_placeholders(session, *paths, game->asset_index_name);
-    const auto jvm_arguments = build_jvm_arguments(game->version, game->fabric.profile, settings, placeholders, *paths);
+    auto jvm_arguments = build_jvm_arguments(game->version, game->fabric.profile, settings, placeholders, *paths);
+    std::ranges::move(proxy_jvm_arguments(client->game_proxy()), std::back_inserter(jvm_arguments));
     const auto game_arguments = build_game_arguments(game->version, settings, placeholders);
 
     sender.send(event::Status{"Starte Minecraft " + std::string(MINECRAFT_VERSION) + " …"});

@@ -108,3 +108,22 @@ std::vector<std::string> build_game_arguments(const nlohmann::json& version, con
     if (settings.fullscreen) arguments.push_back("--fullscreen");
     return arguments;
 }
+
+std::vector<std::string> proxy_jvm_arguments(const std::optional<GameProxy>& proxy) {
+    if (!proxy) return {};
+    std::vector<std::string> arguments;
+    if (proxy->socks) {
+        arguments = {"-DsocksProxyHost=" + proxy->host, "-DsocksProxyPort=" + proxy->port};
+    } else {
+        for (const char* scheme : {"https", "http"}) {
+            arguments.push_back("-D" + std::string(scheme) + ".proxyHost=" + proxy->host);
+            arguments.push_back("-D" + std::string(scheme) + ".proxyPort=" + proxy->port);
+        }
+    }
+    if (!proxy->bypass.empty()) {
+        std::string hosts;
+        for (const auto& pattern : proxy->bypass) hosts += (hosts.empty() ? "" : "|") + pattern;
+        arguments.push_back("-Dhttp.nonProxyHosts=" + hosts);
+    }
+    return arguments;
+}

@@ -14,6 +14,7 @@
 #include "game/host_platform.h"
 #include "game/libraries.h"
 #include "game/version_metadata.h"
+#include "net/proxy_choice.h"
 #include "platform/ansi_path.h"
 
 // How the system hands a path to java.exe, which reads its command line
@@ -55,6 +56,11 @@ PlaceholderMap build_placeholders(const Session& session, const CommandLinePaths
 std::vector<std::string> build_jvm_arguments(const nlohmann::json& version, const nlohmann::json& profile,
                                              const Settings& settings, const PlaceholderMap& placeholders,
                                              const CommandLinePaths& paths);
+
+// The run's proxy as Java's system properties, to follow the other JVM
+// arguments: host and port for http and https (or SOCKS), and the hosts that
+// go direct. Nothing without a proxy.
+std::vector<std::string> proxy_jvm_arguments(const std::optional<GameProxy>& proxy);
 
 // The version's game arguments, then "--fullscreen" when chosen.
 std::vector<std::string> build_game_arguments(const nlohmann::json& version, const Settings& settings,

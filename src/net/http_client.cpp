@@ -33,6 +33,8 @@ std::expected<HttpResponse, std::string> HttpClient::post(const std::string& url
 
 const std::stop_token& HttpClient::stop() const { return engine_->stop(); }
 
+std::optional<GameProxy> HttpClient::game_proxy() { return engine_->settings().proxy->game_proxy(); }
+
 // One request at a time, in memory, waited for here.
 std::expected<HttpResponse, std::string> HttpClient::perform(const std::string& url, const HttpHeaders& headers,
                                                              const std::string_view* post_body) {
@@ -65,11 +67,14 @@ void HttpClient::set_concurrency(const HttpConcurrency& concurrency) { engine_->
 void HttpClient::set_file_limits(const FileLimits& limits) { engine_->set_file_limits(limits); }
 #endif
 
-std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout, std::stop_token stop) {
+std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout, std::stop_token stop,
+                                                   ProxyHintSink on_proxy_failure) {
     auto engine = HttpEngine::create(std::move(stop));
     // A first transfer shows at once whether libcurl takes every setting.
     if (!engine || !configured_transfer(engine->settings(), total_limit(total_timeout), "https://localhost/")) {
         return std::unexpected("failed to build HTTP client");
     }
+    // After the first transfer, which goes nowhere and needs no proxy.
+    engine->set_proxy(std::make_shared<ProxyChoice>(std::move(on_proxy_failure)));
     return HttpClient(std::move(engine), total_timeout);
 }

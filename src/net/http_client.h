@@ -8,6 +8,8 @@
 
 #include "net/http_types.h"
 
+#include "net/proxy_choice.h"
+
 // HTTP over libcurl for worker threads. One client per run: its requests share
 // one connection cache, so connections are kept alive and reused (and
 // multiplexed over HTTP/2 where the server offers it). Every request carries
@@ -38,6 +40,9 @@ public:
     // waits between transfers.
     const std::stop_token& stop() const;
 
+    // The proxy this client's run gives the game; nothing when it goes direct.
+    std::optional<GameProxy> game_proxy();
+
 #ifdef KORVANE_TEST_HOOKS
     // For measurements and tests only (the benchmarks compare other settings;
     // tests shorten the file limits); not while a transfer runs. An in_flight
@@ -49,7 +54,7 @@ public:
 private:
     friend class FileFetcher;
     friend std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout,
-                                                              std::stop_token stop);
+                                                              std::stop_token stop, ProxyHintSink on_proxy_failure);
     HttpClient(std::unique_ptr<HttpEngine> engine, std::chrono::seconds total_timeout);
     std::expected<HttpResponse, std::string> perform(const std::string& url, const HttpHeaders& headers,
                                                      const std::string_view* post_body);
@@ -62,8 +67,11 @@ inline constexpr std::chrono::seconds SIGNIN_TIMEOUT{30};
 inline constexpr std::chrono::seconds INSTALL_TIMEOUT{120};
 inline constexpr std::chrono::seconds UPDATE_TIMEOUT{10};
 
-// Fails only with "failed to build HTTP client".
-std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout, std::stop_token stop = {});
+// Fails only with "failed to build HTTP client". The proxy is chosen as
+// proxy_choice.h says; the first transfer its proxy fails sends the hint to
+// on_proxy_failure.
+std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout, std::stop_token stop = {},
+                                                   ProxyHintSink on_proxy_failure = {});
 
 // "404 Not Found"; a code without a standard phrase gives "599 <unknown status code>".
 std::string status_text(long status);

@@ -1,5 +1,7 @@
 #include "net/http_engine.h"
 
+#include "net/proxy_transfer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -137,6 +139,7 @@ void HttpEngine::drive() {
         const CURLcode result = message->data.result;
         auto transfer = take(message->easy_handle);
         if (!transfer) continue;
+        if (result != CURLE_OK && settings_.proxy) note_proxy_failure(transfer->easy.get(), result, *settings_.proxy);
         if (transfer->prepare_resend(result)) {
             CURL* easy = transfer->easy.get();
             if (curl_multi_add_handle(multi_.get(), easy) == CURLM_OK) {

@@ -38,6 +38,7 @@ public:
     void set_concurrency(const HttpConcurrency& concurrency);
     const FileLimits& file_limits() const { return file_limits_; }
     void set_file_limits(const FileLimits& limits);
+    void set_proxy(std::shared_ptr<ProxyChoice> proxy) { settings_.proxy = std::move(proxy); }
 
     std::expected<void, std::string> launch(std::unique_ptr<Transfer> transfer);
     // Blocks until at least one of the owner's transfers has ended and returns

@@ -2,6 +2,7 @@
 
 #include "core/run_stop.h"
 #include "core/version.h"
+#include "net/proxy_transfer.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ std::expected<std::unique_ptr<Transfer>, std::string> configured_transfer(const 
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abort_when_stopped) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, self) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, settings.stop->stop_possible() ? 0L : 1L) == CURLE_OK &&
-        apply_limits(h, limits) && apply_concurrency(h, settings.concurrency);
+        apply_limits(h, limits) && apply_concurrency(h, settings.concurrency) &&
+        (settings.proxy == nullptr || route_through_proxy(h, *settings.proxy, url));
     if (!ok) return refused;
     return transfer;
 }

@@ -10,6 +10,7 @@
 
 #include "net/body_file.h"
 #include "net/http_types.h"
+#include "net/proxy_choice.h"
 #include "net/resend_rule.h"
 #include "net/tls_roots.h"
 
@@ -27,6 +28,7 @@ struct TransferSettings {
     std::shared_ptr<const TrustedRoots> roots;  // parsed once per run, see tls_roots.h
     CURLSH* share = nullptr;                // TLS sessions, so a fresh connection resumes one
     HttpConcurrency concurrency;
+    std::shared_ptr<ProxyChoice> proxy;     // the run's, see proxy_choice.h
 };
 
 // The time a transfer may take: a total limit for documents, or for a file

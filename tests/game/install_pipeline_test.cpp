@@ -8,6 +8,7 @@
 #include "eventually.h"
 #include "fixtures_game.h"
 #include "fixtures_java.h"
+#include "proxy_variables.h"
 #include "temp_dir.h"
 
 namespace {
@@ -89,6 +90,25 @@ TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocum
     services.server().clear_requests();
     EXPECT_EQ(run(), expected);
     EXPECT_EQ(services.requested_paths(), (Lines{FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH, FIXTURE_PROFILE_PATH}));
+}
+
+// The run's proxy reaches the game as Java's properties, after the specified
+// JVM arguments. The fake services answer over http, which https_proxy does not cover.
+TEST_F(InstallPipeline, GameIsStartedWithTheProxyOfTheRun) {
+    ProxyVariablesCleared cleared;
+    EnvOverride proxy("https_proxy", "http://proxy.example:3128");
+    EnvOverride direct("no_proxy", "intranet.example");
+    fixture_with({"--exitCode", "0"}).publish(services);
+
+    Lines expected = events_until_game_start((game_dir / "korvaneclient-launch.log").string(), 6 + 5, 22);
+    expected.insert(expected.end(), {"GameStarted", "Finished"});
+    EXPECT_EQ(run(), expected);
+    Lines game_report;
+    EXPECT_TRUE(eventually([&] { return (game_report = report()).size() >= 3 + 22 + 5; }));
+    EXPECT_EQ(Lines(game_report.end() - std::min<std::size_t>(5, game_report.size()), game_report.end()),
+              (Lines{"property:https.proxyHost=proxy.example", "property:https.proxyPort=3128",
+                     "property:http.proxyHost=proxy.example", "property:http.proxyPort=3128",
+                     "property:http.nonProxyHosts=intranet.example|*.intranet.example"}));
 }
 
 // A mirror sends wrong bytes for one file: the run ends with the checksum

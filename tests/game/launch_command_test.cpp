@@ -168,3 +168,14 @@ TEST(BuildArguments, DescriptionWithoutArgumentsGetsLibraryPathAndClasspathAfter
 }
 
 }  // namespace
+
+TEST(ProxyJvmArguments, ProxyBecomesJavasPropertiesAndNoProxyAddsNothing) {
+    EXPECT_TRUE(proxy_jvm_arguments(std::nullopt).empty());
+    EXPECT_EQ(proxy_jvm_arguments(GameProxy{.host = "proxy.example", .port = "3128", .bypass = {}}),
+              (std::vector<std::string>{"-Dhttps.proxyHost=proxy.example", "-Dhttps.proxyPort=3128",
+                                        "-Dhttp.proxyHost=proxy.example", "-Dhttp.proxyPort=3128"}));
+    EXPECT_EQ(proxy_jvm_arguments(
+                  GameProxy{.socks = true, .host = "[::1]", .port = "1080", .bypass = {"*.corp.example", "10.*"}}),
+              (std::vector<std::string>{"-DsocksProxyHost=[::1]", "-DsocksProxyPort=1080",
+                                        "-Dhttp.nonProxyHosts=*.corp.example|10.*"}));
+}

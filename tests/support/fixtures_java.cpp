@@ -35,6 +35,11 @@ public class KorvaneFakeGame {
             report.println("library_path=" + libraryPath);
             report.println("host=" + System.getProperty("korvane.host"));
             for (String arg : args) report.println("arg:" + arg);
+            for (String name : new String[] {"https.proxyHost", "https.proxyPort", "http.proxyHost", "http.proxyPort",
+                                             "socksProxyHost", "socksProxyPort", "http.nonProxyHosts"}) {
+                String value = System.getProperty(name);
+                if (value != null) report.println("property:" + name + "=" + value);
+            }
         }
         int lines = Integer.parseInt(options.getOrDefault("--lines", "0"));
         for (int i = 1; i <= lines; i++) System.out.println("game line " + i);

@@ -16,7 +16,8 @@ std::filesystem::path java25_wrapper();
 // launched game relies on (natives folder with liblwjgl.so, working folder equal
 // to --gameDir, the Fabric JVM property as one argument), writes
 // "fake-game-report.txt" into its working folder (classpath, library path and
-// one "arg:" line per argument), prints --lines numbered lines to standard
+// one "arg:" line per argument, then a "property:NAME=VALUE" line for each
+// proxy property of Java's that is set), prints --lines numbered lines to standard
 // output and one line to standard error, sleeps --sleepMs and exits with
 // --exitCode (97 when a check failed). With --exhaustHeap (and any value) it
 // instead asks for an array larger than any heap, and the JVM ends it at once
