@@ -84,7 +84,11 @@ void ProxyChoice::proxy_failed(const std::string& url) {
     const ProxyRoute& failed = route(url);
     if (failed.proxy.empty()) return;
     hinted_ = true;
-    on_failure_("Hinweis: Der Proxy " + failed.proxy + " aus " + failed.origin +
+    // Named by scheme, host and port only: a user name and password in the
+    // proxy's address never reach the log.
+    const auto parts = url_parts(failed.proxy, true);
+    const std::string named = parts ? parts->scheme + "://" + parts->host + ":" + parts->port + " " : std::string();
+    on_failure_("Hinweis: Der Proxy " + named + "aus " + failed.origin +
                 " lehnt die Verbindung ab oder ist nicht erreichbar. Prüfe die Proxy-Einstellung oder frage, wer "
                 "dein Netz betreut.");
 }

@@ -97,8 +97,9 @@ TEST_F(ProxyChoiceTest, VariablesWinOverTheSystemAsLibcurlReadsThem) {
     EXPECT_EQ(opened, 0);
 }
 
+// The proxy is named without the user name and password its address may carry.
 TEST_F(ProxyChoiceTest, FailedProxyGivesOneHintNamingItAndWhereItWasSet) {
-    EnvOverride set("https_proxy", "http://127.0.0.1:9");
+    EnvOverride set("https_proxy", "http://spieler:geheim@127.0.0.1:9");
     auto choice = choice_with({});
     choice.proxy_failed("https://a.example/x");
     choice.proxy_failed("https://b.example/y");
