@@ -1,13 +1,12 @@
 #include "net/http_engine.h"
 
-#include "net/proxy_transfer.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 
 #include "core/rule_check.h"
+#include "net/proxy_transfer.h"
 
 namespace {
 
