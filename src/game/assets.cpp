@@ -28,11 +28,16 @@ bool differs_from(const std::string& bytes, const std::optional<std::string>& st
 // one has replaced it.
 std::expected<std::string, std::string> current_index(HttpClient& client, const std::string& url,
                                                       const std::filesystem::path& path,
-                                                      const std::optional<std::string>& stated) {
-    if (auto done = download_file(client, url, path, stated); !done) return std::unexpected(done.error());
+                                                      const std::optional<std::string>& stated,
+                                                      const CreationFailed& creation_failed) {
+    const std::vector<std::optional<Download>> index{Download{url, path, stated}};
+    if (auto done = download_files(client, index, {.creation_failed = creation_failed}); !done)
+        return std::unexpected(done.error());
     auto bytes = read_whole_file(path);
     if (!bytes || !differs_from(*bytes, stated)) return bytes;
-    if (auto done = download_files(client, {Download{url, path, stated}}, nullptr, WhenPresent::Replace); !done)
+    if (auto done = download_files(client, index,
+                                   {.when_present = WhenPresent::Replace, .creation_failed = creation_failed});
+        !done)
         return std::unexpected(done.error());
     return read_whole_file(path);
 }
@@ -64,7 +69,8 @@ std::vector<std::optional<Download>> asset_downloads(const nlohmann::json& index
 }
 
 std::expected<AssetIndex, std::string> load_asset_index(HttpClient& client, const nlohmann::json& version,
-                                                        const std::filesystem::path& game_dir) {
+                                                        const std::filesystem::path& game_dir,
+                                                        const CreationFailed& creation_failed) {
     const std::string index_name = json_string(version, {"assetIndex", "id"}).value_or("legacy");
     auto index_url = json_string(version, {"assetIndex", "url"});
     if (!index_url) return std::unexpected("Asset-Index ohne URL");
@@ -72,7 +78,8 @@ std::expected<AssetIndex, std::string> load_asset_index(HttpClient& client, cons
     if (!index_file_name) return std::unexpected("Ungültiger Asset-Index-Name: " + index_name);
 
     const std::filesystem::path index_path = game_folders(game_dir).asset_indexes / *index_file_name;
-    auto text = current_index(client, *index_url, index_path, stated_sha1(json_string(version, {"assetIndex", "sha1"})));
+    auto text = current_index(client, *index_url, index_path, stated_sha1(json_string(version, {"assetIndex", "sha1"})),
+                              creation_failed);
     if (!text) return std::unexpected(text.error());
     if (!is_valid_utf8(*text)) return std::unexpected(os_error_text(std::make_error_code(std::errc::illegal_byte_sequence)));
     auto index = parse_json(*text);
@@ -82,8 +89,9 @@ std::expected<AssetIndex, std::string> load_asset_index(HttpClient& client, cons
 
 std::expected<std::string, std::string> install_assets(HttpClient& client, const nlohmann::json& version,
                                                        const std::filesystem::path& game_dir,
-                                                       const std::string& asset_base_url, const EventSender& sender) {
-    auto index = load_asset_index(client, version, game_dir);
+                                                       const std::string& asset_base_url, const EventSender& sender,
+                                                       const CreationFailed& creation_failed) {
+    auto index = load_asset_index(client, version, game_dir, creation_failed);
     if (!index) return std::unexpected(index.error());
     const auto downloads = asset_downloads(index->index, asset_base_url, game_folders(game_dir).asset_objects);
     if (downloads.empty()) return index->name;
@@ -93,6 +101,8 @@ std::expected<std::string, std::string> install_assets(HttpClient& client, const
             sender.send(event::Progress{0.35f + 0.5f * static_cast<float>(i) / static_cast<float>(n)});
         }
     };
-    if (auto done = download_files(client, downloads, report_progress); !done) return std::unexpected(done.error());
+    if (auto done = download_files(client, downloads, {.handled = report_progress, .creation_failed = creation_failed});
+        !done)
+        return std::unexpected(done.error());
     return index->name;
 }

@@ -25,9 +25,11 @@ struct AssetIndex {
 
 // The asset index named by the version description under "assets" in
 // game_dir: fetched when missing, and again when the stored one differs from
-// "assetIndex"."sha1"; its text must be UTF-8.
+// "assetIndex"."sha1"; its text must be UTF-8. A file that could not be
+// created is told to creation_failed before the error returns.
 std::expected<AssetIndex, std::string> load_asset_index(HttpClient& client, const nlohmann::json& version,
-                                                        const std::filesystem::path& game_dir);
+                                                        const std::filesystem::path& game_dir,
+                                                        const CreationFailed& creation_failed = nullptr);
 
 // Installs the asset index named by the version description (fetched when
 // missing, and again when the stored one differs from "assetIndex"."sha1"; its
@@ -36,7 +38,9 @@ std::expected<AssetIndex, std::string> load_asset_index(HttpClient& client, cons
 // 40th object. Returns the index name ("legacy" when the description names
 // none). The objects are fetched concurrently; the Progress for object i
 // follows only once every object up to i is in place, so the events are those
-// of fetching them in order.
+// of fetching them in order. A file that could not be created is told to
+// creation_failed before the error returns.
 std::expected<std::string, std::string> install_assets(HttpClient& client, const nlohmann::json& version,
                                                        const std::filesystem::path& game_dir,
-                                                       const std::string& asset_base_url, const EventSender& sender);
+                                                       const std::string& asset_base_url, const EventSender& sender,
+                                                       const CreationFailed& creation_failed = nullptr);

@@ -29,13 +29,11 @@ bool present(const Download& download) {
 // lowest failing index decides the outcome.
 class Batch {
 public:
-    Batch(HttpClient& client, const std::vector<std::optional<Download>>& downloads, const HandledInOrder& handled,
-          WhenPresent when_present)
+    Batch(HttpClient& client, const std::vector<std::optional<Download>>& downloads, const BatchOptions& options)
         : fetcher_(client),
           clock_(steady_poll_clock(client.stop())),
           downloads_(downloads),
-          on_handled_(handled),
-          when_present_(when_present),
+          options_(options),
           done_(downloads.size(), false) {}
 
     std::expected<void, std::string> run() {
@@ -51,8 +49,9 @@ public:
             abandon_after_failure();
         }
         report_handled();
-        if (failed_index_) return std::unexpected(failure_);
-        return {};
+        if (!failed_index_) return {};
+        if (failure_cause_ && options_.creation_failed) options_.creation_failed(failure_cause_);
+        return std::unexpected(failure_);
     }
 
 private:
@@ -60,7 +59,7 @@ private:
         while (!failed_index_ && next_ < downloads_.size() && running_.size() < fetcher_.max_in_flight()) {
             const std::size_t index = next_++;
             const auto& download = downloads_[index];
-            if (!download || (when_present_ == WhenPresent::Keep && present(*download)) ||
+            if (!download || (options_.when_present == WhenPresent::Keep && present(*download)) ||
                 !destinations_.insert(download->destination.lexically_normal()).second) {
                 done_[index] = true;
                 continue;
@@ -69,7 +68,7 @@ private:
             const fs::path parent = download->destination.parent_path();
             if (!parent.empty()) fs::create_directories(parent, error);
             if (error) {
-                fail(index, os_error_text(error));
+                fail(index, os_error_text(error), error);
                 continue;
             }
             auto started = fetcher_.start(index, download->url, part_path(download->destination));
@@ -84,7 +83,7 @@ private:
     void finish(const FileGetResult& result) {
         running_.erase(result.id);
         const Download& download = *downloads_[result.id];
-        if (result.failure) return fail(result.id, *result.failure);
+        if (result.failure) return fail(result.id, *result.failure, result.cause);
         if (result.status < 200 || result.status > 299) {
             return fail(result.id, "Download fehlgeschlagen: " + download.url + " (HTTP " +
                                        status_text(result.status) + ")");
@@ -100,10 +99,12 @@ private:
         done_[result.id] = true;
     }
 
-    void fail(std::size_t index, std::string text) {
+    // The cause is the system's error when a file or folder could not be created.
+    void fail(std::size_t index, std::string text, std::error_code cause = {}) {
         if (failed_index_ && *failed_index_ < index) return;
         failed_index_ = index;
         failure_ = std::move(text);
+        failure_cause_ = cause;
     }
 
     // Entries after the first failure would never have been reached one at a
@@ -118,7 +119,7 @@ private:
 
     void report_handled() {
         while (handled_ < done_.size() && done_[handled_]) {
-            if (on_handled_) on_handled_(handled_);
+            if (options_.handled) options_.handled(handled_);
             ++handled_;
         }
     }
@@ -126,8 +127,7 @@ private:
     FileFetcher fetcher_;
     const PollClock clock_;
     const std::vector<std::optional<Download>>& downloads_;
-    const HandledInOrder& on_handled_;
-    const WhenPresent when_present_;
+    const BatchOptions& options_;
     std::vector<bool> done_;
     std::set<std::size_t> running_;
     std::set<fs::path> destinations_;
@@ -135,6 +135,7 @@ private:
     std::size_t handled_ = 0;
     std::optional<std::size_t> failed_index_;
     std::string failure_;
+    std::error_code failure_cause_;
 };
 
 }  // namespace
@@ -155,12 +156,6 @@ std::optional<std::string> stated_sha1(const std::optional<std::string>& text) {
 }
 
 std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
-                                                const HandledInOrder& handled, WhenPresent when_present) {
-    return Batch(client, downloads, handled, when_present).run();
-}
-
-std::expected<void, std::string> download_file(HttpClient& client, const std::string& url,
-                                               const fs::path& destination, const std::optional<std::string>& sha1,
-                                               const std::optional<std::uintmax_t>& size) {
-    return download_files(client, {Download{url, destination, sha1, size}});
+                                                const BatchOptions& options) {
+    return Batch(client, downloads, options).run();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,17 @@ enum class WhenPresent {
     Replace,  // it is fetched all the same, and stays as it is until its new copy is complete
 };
 
+// Told the system's error when a stage ends because a file or folder could not
+// be created in the game folder, before the stage returns its error: a run
+// explains a refusal with it (refusal_hints.h).
+using CreationFailed = std::function<void(const std::error_code& error)>;
+
+struct BatchOptions {
+    HandledInOrder handled = nullptr;
+    WhenPresent when_present = WhenPresent::Keep;
+    CreationFailed creation_failed = nullptr;
+};
+
 // Brings a list of files into the game folder, fetching them concurrently on
 // the client (at most max_in_flight() at once). Before anything is fetched,
 // every address is checked: one that is not a web address (web_address.h)
@@ -54,12 +66,8 @@ enum class WhenPresent {
 // passed over but still counted.
 // After a failure no new transfer starts and those after it are abandoned; the
 // error is that of the first failing entry in list order, as if the files had
-// been fetched one after another.
+// been fetched one after another. When that entry's folder or ".part" could
+// not be created, creation_failed is told why first.
 std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
-                                                const HandledInOrder& handled = nullptr,
-                                                WhenPresent when_present = WhenPresent::Keep);
+                                                const BatchOptions& options = {});
 
-std::expected<void, std::string> download_file(HttpClient& client, const std::string& url,
-                                               const std::filesystem::path& destination,
-                                               const std::optional<std::string>& sha1 = std::nullopt,
-                                               const std::optional<std::uintmax_t>& size = std::nullopt);

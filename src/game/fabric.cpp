@@ -55,10 +55,12 @@ std::expected<std::string, std::string> choose_main_class(const nlohmann::json& 
 std::expected<FabricSetup, std::string> install_fabric(HttpClient& client, const std::string& fabric_meta_url,
                                                        const std::filesystem::path& libraries_dir,
                                                        const std::filesystem::path& natives_dir,
-                                                       const nlohmann::json& version, ClasspathList& classpath) {
+                                                       const nlohmann::json& version, ClasspathList& classpath,
+                                                       const CreationFailed& creation_failed) {
     auto profile = get_json(client, fabric_profile_url(fabric_meta_url));
     if (!profile) return std::unexpected(profile.error());
-    auto fabric_libraries = install_libraries(client, json_at(*profile, {"libraries"}), libraries_dir, natives_dir);
+    auto fabric_libraries = install_libraries(client, json_at(*profile, {"libraries"}), libraries_dir, natives_dir,
+                                              HOST_OS_NAME, creation_failed);
     if (!fabric_libraries) return std::unexpected(fabric_libraries.error());
     merge_classpath(classpath, *fabric_libraries);
     auto main_class = choose_main_class(*profile, version);

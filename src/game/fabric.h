@@ -17,11 +17,13 @@ struct FabricSetup {
 std::string fabric_profile_url(const std::string& fabric_meta_url);
 
 // Fetches the loader profile, installs its libraries into the same folders as
-// the game's, merges them into classpath and chooses the main class.
+// the game's, merges them into classpath and chooses the main class. A
+// library file that could not be created is told to creation_failed first.
 std::expected<FabricSetup, std::string> install_fabric(HttpClient& client, const std::string& fabric_meta_url,
                                                        const std::filesystem::path& libraries_dir,
                                                        const std::filesystem::path& natives_dir,
-                                                       const nlohmann::json& version, ClasspathList& classpath);
+                                                       const nlohmann::json& version, ClasspathList& classpath,
+                                                       const CreationFailed& creation_failed = nullptr);
 
 // Appends each Fabric path not already on the list; paths compare by their
 // components, with "/" and "\\" as the same separator.

@@ -21,11 +21,15 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     if (!client) return std::unexpected(client.error());
     const GameFolders folders = game_folders(targets.game_dir);
     const std::string java = java_command(settings);
+    // Windows refusing a file or folder in the game folder is explained before the error.
+    const CreationFailed explain_refusal = [&](const std::error_code& error) {
+        if (auto hint = folder_refusal_hint(error, targets.game_dir, executable_path(), java))
+            sender.send(event::Log{std::move(*hint)});
+    };
     std::error_code error;
     std::filesystem::create_directories(folders.natives, error);
     if (error) {
-        if (auto hint = folder_refusal_hint(error, targets.game_dir, executable_path(), java))
-            sender.send(event::Log{std::move(*hint)});
+        explain_refusal(error);
         return std::unexpected(os_error_text(error));
     }
 
@@ -34,7 +38,7 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     if (!program) return std::unexpected(program.error());
     if (auto checked = check_java(*program, sender, JavaProbeLimits{.stop = stop}); !checked) return checked;
 
-    auto game = install_game(*client, targets, sender);
+    auto game = install_game(*client, targets, sender, explain_refusal);
     if (!game) return std::unexpected(game.error());
     // The stages without transfers do not look at the stop request; no game starts after it.
     if (stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));

@@ -19,7 +19,8 @@ std::expected<nlohmann::json, std::string> fetch_version(HttpClient& client, con
 }
 
 std::expected<InstalledGame, std::string> install_game(HttpClient& client, const LaunchTargets& targets,
-                                                       const EventSender& sender) {
+                                                       const EventSender& sender,
+                                                       const CreationFailed& creation_failed) {
     const GameFolders folders = game_folders(targets.game_dir);
     InstalledGame game;
 
@@ -32,30 +33,32 @@ std::expected<InstalledGame, std::string> install_game(HttpClient& client, const
     sender.send(event::Status{"Client-JAR laden …"});
     auto client_jar = client_jar_download(game.version, folders);
     if (!client_jar) return std::unexpected(client_jar.error());
-    if (auto done = download_files(client, {*client_jar}); !done) return std::unexpected(done.error());
+    if (auto done = download_files(client, {*client_jar}, {.creation_failed = creation_failed}); !done)
+        return std::unexpected(done.error());
     sender.send(event::Progress{0.15f});
 
     sender.send(event::Status{"Bibliotheken laden …"});
-    auto classpath =
-        install_libraries(client, json_at(game.version, {"libraries"}), folders.libraries, folders.natives);
+    auto classpath = install_libraries(client, json_at(game.version, {"libraries"}), folders.libraries,
+                                       folders.natives, HOST_OS_NAME, creation_failed);
     if (!classpath) return std::unexpected(classpath.error());
     game.classpath = std::move(*classpath);
     game.classpath.push_back(folders.client_jar);
     sender.send(event::Progress{0.35f});
 
     sender.send(event::Status{"Assets laden …"});
-    auto asset_index = install_assets(client, game.version, targets.game_dir, targets.asset_base_url, sender);
+    auto asset_index =
+        install_assets(client, game.version, targets.game_dir, targets.asset_base_url, sender, creation_failed);
     if (!asset_index) return std::unexpected(asset_index.error());
     game.asset_index_name = std::move(*asset_index);
     sender.send(event::Progress{0.9f});
 
     sender.send(event::Status{"Fabric einrichten …"});
     auto fabric = install_fabric(client, targets.fabric_meta_url, folders.libraries, folders.natives, game.version,
-                                 game.classpath);
+                                 game.classpath, creation_failed);
     if (!fabric) return std::unexpected(fabric.error());
     game.fabric = std::move(*fabric);
     auto mods = install_mods(client, targets.game_dir, targets.fabric_api_url, mod_source_folders(executable_path()),
-                             sender);
+                             sender, creation_failed);
     if (!mods) return std::unexpected(mods.error());
     return game;
 }

@@ -128,7 +128,7 @@ std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, 
     };
     // A broken file of the stated size is fetched all the same, and stays as it
     // is until its good copy replaces it: a check that cannot fetch loses nothing.
-    if (auto done = download_files(client, downloads, fetched, WhenPresent::Replace); !done)
+    if (auto done = download_files(client, downloads, {.handled = fetched, .when_present = WhenPresent::Replace}); !done)
         return std::unexpected(done.error());
     return CheckOutcome{files->size(), broken.size()};
 }

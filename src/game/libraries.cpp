@@ -81,7 +81,8 @@ std::vector<LibraryFile> library_files(const nlohmann::json* libraries, const st
 std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, const nlohmann::json* libraries,
                                                             const std::filesystem::path& libraries_dir,
                                                             const std::filesystem::path& natives_dir,
-                                                            std::string_view os_name) {
+                                                            std::string_view os_name,
+                                                            const CreationFailed& creation_failed) {
     const std::vector<LibraryFile> files = library_files(libraries, libraries_dir, os_name);
     std::vector<std::optional<Download>> downloads(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) downloads[i] = files[i].download;
@@ -91,7 +92,9 @@ std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, 
     auto unpack_natives = [&](std::size_t i) {
         if (files[i].natives_jar) extract_natives(files[i].download.destination, natives_dir, clock);
     };
-    if (auto done = download_files(client, downloads, unpack_natives); !done) return std::unexpected(done.error());
+    if (auto done = download_files(client, downloads, {.handled = unpack_natives, .creation_failed = creation_failed});
+        !done)
+        return std::unexpected(done.error());
     ClasspathList classpath;
     for (const auto& file : files) classpath.push_back(file.download.destination);
     return classpath;

@@ -36,8 +36,10 @@ std::vector<LibraryFile> library_files(const nlohmann::json* libraries, const st
 // the natives JARs of this system into natives_dir. A body is checked against
 // the "sha1" its entry states (the artifact's, or the Maven entry's own). The
 // files are fetched concurrently; a failed download ends the call with the
-// first failure in list order.
+// first failure in list order (a file that could not be created told to
+// creation_failed first, as download_files does).
 std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, const nlohmann::json* libraries,
                                                             const std::filesystem::path& libraries_dir,
                                                             const std::filesystem::path& natives_dir,
-                                                            std::string_view os_name = HOST_OS_NAME);
+                                                            std::string_view os_name = HOST_OS_NAME,
+                                                            const CreationFailed& creation_failed = nullptr);

@@ -55,14 +55,21 @@ std::vector<fs::path> mod_source_folders(const std::optional<fs::path>& executab
 
 std::expected<void, std::string> install_mods(HttpClient& client, const fs::path& game_dir,
                                               const std::string& fabric_api_url,
-                                              const std::vector<fs::path>& source_folders, const EventSender& sender) {
+                                              const std::vector<fs::path>& source_folders, const EventSender& sender,
+                                              const CreationFailed& creation_failed) {
     const GameFolders folders = game_folders(game_dir);
     const fs::path& mods_dir = folders.mods;
     std::error_code error;
     fs::create_directories(mods_dir, error);
-    if (error) return std::unexpected(os_error_text(error));
+    if (error) {
+        if (creation_failed) creation_failed(error);
+        return std::unexpected(os_error_text(error));
+    }
     sender.send(event::Status{"Fabric API installieren …"});
-    if (auto done = download_files(client, {fabric_api_download(fabric_api_url, folders)}); !done) return done;
+    if (auto done = download_files(client, {fabric_api_download(fabric_api_url, folders)},
+                                   {.creation_failed = creation_failed});
+        !done)
+        return done;
     const PollClock clock = steady_poll_clock(client.stop());
     for (const auto& source : source_folders) {
         if (auto copied = copy_mods_from(source, mods_dir, clock, sender); !copied) return copied;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/event_queue.h"
+#include "game/download.h"
 #include "net/http_client.h"
 
 inline constexpr std::string_view FABRIC_API_FILE = "fabric-api-0.153.0+26.1.2.jar";
@@ -22,8 +23,9 @@ std::vector<std::filesystem::path> mod_source_folders(const std::optional<std::f
 // folder is replaced only once the copy is whole (place_file, installed_file.h),
 // so one whose copy fails stays as it was. Other files of the mods folder are
 // left alone. A source folder that is the
-// mods folder itself is passed over.
+// mods folder itself is passed over. A mods folder or Fabric API file that
+// could not be created is told to creation_failed before the error returns.
 std::expected<void, std::string> install_mods(HttpClient& client, const std::filesystem::path& game_dir,
                                               const std::string& fabric_api_url,
                                               const std::vector<std::filesystem::path>& source_folders,
-                                              const EventSender& sender);
+                                              const EventSender& sender, const CreationFailed& creation_failed = nullptr);

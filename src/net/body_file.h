@@ -23,6 +23,7 @@ public:
     // Closes the file and removes it if this object created it.
     void discard() { writer_.discard(); }
     const std::string& error() const { return writer_.error(); }
+    const std::error_code& cause() const { return writer_.cause(); }
 
 private:
     FileWriter writer_;

@@ -38,6 +38,7 @@ std::vector<FileGetResult> FileFetcher::wait() {
         result.id = transfer->id;
         if (!file.error().empty()) {
             result.failure = file.error();
+            result.cause = file.cause();
         } else if (code != CURLE_OK) {
             result.failure = transfer->failure_text(code);
         } else {
@@ -47,6 +48,7 @@ std::vector<FileGetResult> FileFetcher::wait() {
                     result.sha1 = file.sha1();
                 } else {
                     result.failure = file.error();
+                    result.cause = file.cause();
                 }
             }
         }

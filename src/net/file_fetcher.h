@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "net/http_client.h"
@@ -13,12 +14,14 @@
 class HttpEngine;
 
 // How one GET into a file ended: a failure (libcurl's words, or the file
-// system's text when the file could not be written) or the final status, and
-// for a 2xx answer the SHA-1 of the body written.
+// system's text when the file could not be written, with its error as the
+// cause) or the final status, and for a 2xx answer the SHA-1 of the body
+// written.
 struct FileGetResult {
     std::size_t id = 0;
     long status = 0;
     std::optional<std::string> failure;
+    std::error_code cause;
     std::optional<Sha1Digest> sha1;
 };
 

@@ -10,7 +10,10 @@ FileWriter::~FileWriter() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-void FileWriter::fail() { error_ = errno_text(errno); }
+void FileWriter::fail() {
+    cause_ = std::error_code(errno, std::generic_category());
+    error_ = os_error_text(cause_);
+}
 
 // C stdio rather than streams: it reports why an open or a write failed through errno.
 bool FileWriter::open() {

@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // The one way the program writes a file. The file is created (or truncated)
 // only when the first bytes arrive, or at finish() for an empty file, so a
 // writer that never gets bytes leaves nothing behind. Failures read as the
-// file system's text.
+// file system's text, and the error behind it is kept as well.
 class FileWriter {
 public:
     explicit FileWriter(std::filesystem::path path) : path_(std::move(path)) {}
@@ -22,6 +23,7 @@ public:
     // Closes the file and removes it if this writer created it.
     void discard();
     const std::string& error() const { return error_; }
+    const std::error_code& cause() const { return cause_; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
@@ -32,6 +34,7 @@ private:
     std::FILE* file_ = nullptr;
     bool created_ = false;
     std::string error_;
+    std::error_code cause_;
 };
 
 // Writes the whole content into the file (created or truncated). A failed

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <numeric>
 #include <set>
@@ -11,6 +12,7 @@
 #include "game/installed_file.h"
 #include "game_fake_services.h"
 #include "core/hex_text.h"
+#include "core/os_error.h"
 #include "platform/sha1.h"
 #include "temp_dir.h"
 
@@ -33,6 +35,13 @@ protected:
         services.serve("/unchanged", "", 304);
     }
     HttpClient& client() { return *client_; }
+    // One file as a batch of one, with the options given.
+    std::expected<void, std::string> fetch(const std::string& url, const fs::path& destination,
+                                           const std::optional<std::string>& sha1 = std::nullopt,
+                                           const std::optional<std::uintmax_t>& size = std::nullopt,
+                                           const BatchOptions& options = {}) {
+        return download_files(client(), {Download{url, destination, sha1, size}}, options);
+    }
 
     TempDir dir;
     GameFakeServices services;
@@ -41,7 +50,7 @@ protected:
 
 TEST_F(DownloadFile, WritesTheBodyIntoMissingFolders) {
     fs::path destination = dir.path() / "a" / "b" / "file.jar";
-    ASSERT_TRUE(download_file(client(), services.base() + "/file", destination));
+    ASSERT_TRUE(fetch(services.base() + "/file", destination));
     EXPECT_EQ(read(destination), "body bytes");
     EXPECT_FALSE(fs::exists(dir.path() / "a" / "b" / "file.jar.part"));
 }
@@ -49,8 +58,8 @@ TEST_F(DownloadFile, WritesTheBodyIntoMissingFolders) {
 TEST_F(DownloadFile, AnythingAtTheDestinationCountsAsInstalled) {
     std::ofstream(dir.path() / "empty.jar").close();
     fs::create_directories(dir.path() / "folder.jar");
-    EXPECT_TRUE(download_file(client(), services.base() + "/file", dir.path() / "empty.jar"));
-    EXPECT_TRUE(download_file(client(), services.base() + "/file", dir.path() / "folder.jar"));
+    EXPECT_TRUE(fetch(services.base() + "/file", dir.path() / "empty.jar"));
+    EXPECT_TRUE(fetch(services.base() + "/file", dir.path() / "folder.jar"));
     EXPECT_EQ(read(dir.path() / "empty.jar"), "");
     EXPECT_TRUE(services.requested_paths().empty());
 }
@@ -70,7 +79,7 @@ TEST_F(DownloadFile, FilePresentWithAnotherSizeThanStatedIsFetchedAgain) {
     for (const auto& entry : cases) {
         std::ofstream(dir.path() / entry.name, std::ios::binary) << entry.on_disk;
         const auto before = services.requested_paths().size();
-        ASSERT_TRUE(download_file(client(), services.base() + "/file", dir.path() / entry.name,
+        ASSERT_TRUE(fetch(services.base() + "/file", dir.path() / entry.name,
                                   hex_text(*sha1(body)), body.size()));
         EXPECT_EQ(services.requested_paths().size() - before, entry.fetched ? 1u : 0u) << entry.name;
         EXPECT_EQ(read(dir.path() / entry.name), entry.fetched ? body : entry.on_disk) << entry.name;
@@ -99,8 +108,7 @@ TEST_F(DownloadFile, ReplacingKeepsThePresentFileUntilItsGoodCopyIsComplete) {
     for (const auto& entry : cases) {
         const fs::path file = dir.path() / (std::string(entry.name) + ".jar");
         std::ofstream(file, std::ios::binary) << on_disk;
-        auto result = download_files(client(), {Download{entry.url, file, entry.sha1, body.size()}}, nullptr,
-                                     WhenPresent::Replace);
+        auto result = fetch(entry.url, file, entry.sha1, body.size(), {.when_present = WhenPresent::Replace});
         EXPECT_EQ(result.has_value(), entry.replaced) << entry.name;
         EXPECT_EQ(read(file), entry.replaced ? body : on_disk) << entry.name;
         EXPECT_FALSE(fs::exists(part_path(file))) << entry.name;
@@ -135,7 +143,7 @@ TEST_F(DownloadFile, BatchNamingANonWebAddressFailsBeforeAnythingIsFetched) {
 TEST_F(DownloadFile, StatusOutside2xxFailsAndLeavesNoFile) {
     for (auto [path, status] : {std::pair{"/missing", "404 Not Found"}, std::pair{"/unchanged", "304 Not Modified"}}) {
         const std::string url = services.base() + path;
-        auto result = download_file(client(), url, dir.path() / "x.jar");
+        auto result = fetch(url, dir.path() / "x.jar");
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), "Download fehlgeschlagen: " + url + " (HTTP " + status + ")");
         EXPECT_FALSE(fs::exists(dir.path() / "x.jar"));
@@ -144,7 +152,7 @@ TEST_F(DownloadFile, StatusOutside2xxFailsAndLeavesNoFile) {
 
 TEST_F(DownloadFile, LeftoverPartFileIsOverwrittenAndMoved) {
     std::ofstream(dir.path() / "26.1.jar.part") << "stale and much longer than the body";
-    ASSERT_TRUE(download_file(client(), services.base() + "/file", dir.path() / "26.1.jar"));
+    ASSERT_TRUE(fetch(services.base() + "/file", dir.path() / "26.1.jar"));
     EXPECT_EQ(read(dir.path() / "26.1.jar"), "body bytes");
     EXPECT_FALSE(fs::exists(dir.path() / "26.1.jar.part"));
 }
@@ -162,13 +170,13 @@ TEST(StatedSha1, TakesFortyHexDigitsInEitherCase) {
 TEST_F(DownloadFile, BodyWithAnotherChecksumNeverReachesItsName) {
     const fs::path destination = dir.path() / "lib" / "file.jar";
     const std::string url = services.base() + "/file";
-    auto wrong = download_file(client(), url, destination, hex_text(*sha1("other bytes")));
+    auto wrong = fetch(url, destination, hex_text(*sha1("other bytes")));
     ASSERT_FALSE(wrong);
     EXPECT_EQ(wrong.error(), "Download fehlgeschlagen: " + url + " (Prüfsumme stimmt nicht)");
     EXPECT_FALSE(fs::exists(destination));
     EXPECT_FALSE(fs::exists(dir.path() / "lib" / "file.jar.part"));
 
-    ASSERT_TRUE(download_file(client(), url, destination, stated_sha1(hex_text(*sha1("body bytes")))));
+    ASSERT_TRUE(fetch(url, destination, stated_sha1(hex_text(*sha1("body bytes")))));
     EXPECT_EQ(read(destination), "body bytes");
 }
 
@@ -179,7 +187,7 @@ TEST_F(DownloadFile, BodyStreamsIntoThePartFileAndTakesItsNameOnlyWhole) {
     const fs::path destination = dir.path() / "large.jar";
     const std::string body_sha1 = GameFakeServices::generated_sha1(size);
     std::expected<void, std::string> result;
-    std::thread run([&] { result = download_file(client(), services.base() + "/large", destination, body_sha1); });
+    std::thread run([&] { result = fetch(services.base() + "/large", destination, body_sha1); });
     const bool streaming = eventually([&] {
         std::error_code error;
         const auto written = fs::file_size(dir.path() / "large.jar.part", error);
@@ -196,22 +204,39 @@ TEST_F(DownloadFile, BodyStreamsIntoThePartFileAndTakesItsNameOnlyWhole) {
     EXPECT_FALSE(fs::exists(dir.path() / "large.jar.part"));
 }
 
-TEST_F(DownloadFile, FileSystemFailuresCarryTheSystemText) {
+TEST_F(DownloadFile, FileSystemFailuresCarryTheSystemTextAndTellTheirCause) {
+    std::vector<std::error_code> told;
+    const BatchOptions telling{.creation_failed = [&](const std::error_code& error) { told.push_back(error); }};
+
     // A folder where the temporary file must go: writing fails, nothing reaches the final name.
     fs::create_directories(dir.path() / "blocked.jar.part");
-    auto write_failure = download_file(client(), services.base() + "/file", dir.path() / "blocked.jar");
+    auto write_failure = fetch(services.base() + "/file", dir.path() / "blocked.jar", std::nullopt, std::nullopt, telling);
     ASSERT_FALSE(write_failure);
 #ifdef _WIN32
+    constexpr int WRITE_ERROR = EACCES;
     EXPECT_EQ(write_failure.error(), "Permission denied (os error 13)");
 #else
+    constexpr int WRITE_ERROR = EISDIR;
     EXPECT_EQ(write_failure.error(), "Is a directory (os error 21)");
 #endif
+    EXPECT_EQ(told, (std::vector{std::error_code(WRITE_ERROR, std::generic_category())}));
     EXPECT_FALSE(fs::exists(dir.path() / "blocked.jar"));
 
+    // A file where a folder must go.
+    told.clear();
     std::ofstream(dir.path() / "plain-file").close();
-    auto folder_failure = download_file(client(), services.base() + "/file", dir.path() / "plain-file" / "x.jar");
+    auto folder_failure =
+        fetch(services.base() + "/file", dir.path() / "plain-file" / "x.jar", std::nullopt, std::nullopt, telling);
     ASSERT_FALSE(folder_failure);
-    EXPECT_NE(folder_failure.error().find("(os error "), std::string::npos) << folder_failure.error();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(folder_failure.error(), os_error_text(told.front()));
+
+    // Failures that created nothing tell nothing.
+    told.clear();
+    EXPECT_FALSE(fetch(services.base() + "/missing", dir.path() / "missing.jar", std::nullopt, std::nullopt, telling));
+    EXPECT_FALSE(fetch(services.base() + "/file", dir.path() / "checked.jar", hex_text(*sha1("other")), std::nullopt,
+                       telling));
+    EXPECT_EQ(told, std::vector<std::error_code>{});
 }
 
 // A batch larger than the in-flight limit, with a failing entry in its middle.
@@ -250,7 +275,7 @@ TEST_F(DownloadBatch, FailureAmongConcurrentTransfersEndsWithTheFirstInListOrder
     services.stall(path(first));
     std::vector<std::size_t> handled;
     std::expected<void, std::string> result;
-    std::thread run([&] { result = download_files(client, batch(), [&](std::size_t i) { handled.push_back(i); }); });
+    std::thread run([&] { result = download_files(client, batch(), {.handled = [&](std::size_t i) { handled.push_back(i); }}); });
     EXPECT_TRUE(services.wait_answered(path(later)));
     services.release();
     run.join();

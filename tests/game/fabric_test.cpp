@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/os_error.h"
 #include "event_record.h"
 #include "game/fabric.h"
 #include "game/mods.h"
@@ -121,6 +122,20 @@ TEST_F(FabricStage, FabricApiIsDownloadedWhenMissing) {
                                services.base() + "/modrinth/fabric-api-0.153.0%2B26.1.2.jar", {}, channel.first);
     ASSERT_TRUE(result) << result.error();
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "game/mods/fabric-api-0.153.0+26.1.2.jar"));
+}
+
+TEST_F(FabricStage, ModsFolderThatCannotBeCreatedIsToldBeforeTheError) {
+    const fs::path game_dir = dir.path() / "game";
+    fs::create_directories(game_dir);
+    std::ofstream(game_dir / "mods") << "a file where the folder belongs";
+    std::vector<std::error_code> told;
+    auto result = install_mods(client, game_dir, services.base() + "/api.jar", {}, channel.first,
+                               [&](const std::error_code& error) { told.push_back(error); });
+    ASSERT_FALSE(result);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(result.error(), os_error_text(told.front()));
+    EXPECT_TRUE(drain_all(channel.second).empty());
+    EXPECT_TRUE(services.requested_paths().empty());
 }
 
 TEST(ModSourceFolders, ExecutableFolderFirstThenWorkingDirectory) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 
 #include "app/game_worker.h"
+#include "game/install_game.h"
+#include "game/installed_file.h"
+#include "game/mods.h"
 #include "event_record.h"
 #include "eventually.h"
 #include "fixtures_game.h"
@@ -229,6 +233,34 @@ TEST_F(InstallPipeline, VersionWithoutClientAddressFailsAfterItsStatus) {
     fixture.publish(services);
     EXPECT_EQ(run(), (Lines{"Log: Java erkannt: Version 25", "Status: Versions-Manifest laden …", "Progress: 0.05",
                             "Status: Client-JAR laden …", "Error: Client-JAR-URL fehlt", "Finished"}));
+}
+
+// In every stage a file whose ".part" cannot be created (a folder holds its
+// name) ends the installation, its cause told once before the error returns.
+TEST_F(InstallPipeline, FileThatCannotBeCreatedInAnyStageIsToldBeforeTheError) {
+    const GameFixture fixture = fixture_with({});
+    fixture.publish(services);
+    const std::string asset_hash = fixture.asset_index["objects"]["minecraft/asset-000000"]["hash"];
+    const fs::path files[] = {"versions/26.1/26.1.jar",
+                              "libraries/com/example/alpha/1.0/alpha-1.0.jar",
+                              "assets/indexes/29.json",
+                              "assets/objects/" + asset_hash.substr(0, 2) + "/" + asset_hash,
+                              "libraries/net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar",
+                              fs::path("mods") / FABRIC_API_FILE};
+    auto client = http_client(INSTALL_TIMEOUT);
+    ASSERT_TRUE(client);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file);
+        fs::remove_all(game_dir);
+        fs::create_directories(part_path(game_dir / file));
+        std::vector<std::error_code> told;
+        auto [sender, receiver] = make_event_channel();
+        const auto installed = install_game(*client, services.targets(game_dir), sender,
+                                            [&](const std::error_code& error) { told.push_back(error); });
+        ASSERT_FALSE(installed);
+        EXPECT_EQ(installed.error(), "Is a directory (os error 21)");
+        EXPECT_EQ(told, std::vector{std::error_code(EISDIR, std::generic_category())});
+    }
 }
 
 }  // namespace

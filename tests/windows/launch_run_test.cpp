@@ -3,10 +3,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "env_override.h"
 #include "fixtures_game.h"
+#include "game/installed_file.h"
+#include "game/mods.h"
 #include "game/refusal_hints.h"
 #include "platform/executable_path.h"
 #include "platform/process.h"
@@ -118,6 +121,28 @@ TEST_F(LaunchRun, LaunchLogThatWindowsRefusesSendsTheFolderHintBeforeTheError) {
               followed_by(events_until_start(false), {"Log: " + *hint,
                                                       "Error: Konnte Log-Datei nicht anlegen: " + utf8(log_path),
                                                       "Finished"}));
+}
+
+// A folder where a download's ".part" must go is refused with access denied,
+// as a guarded game folder refuses the file: the hint comes before the error.
+TEST_F(LaunchRun, DownloadThatWindowsRefusesToCreateSendsTheFolderHintBeforeTheError) {
+    const auto hint = folder_refusal_hint(std::error_code(ERROR_ACCESS_DENIED, std::system_category()), game_dir,
+                                          executable_path(), utf8(java));
+    ASSERT_TRUE(hint);
+    const struct {
+        fs::path file;
+        const char* its_stage;
+    } cases[] = {{"libraries/com/example/alpha/1.0/alpha-1.0.jar", "Status: Bibliotheken laden …"},
+                 {fs::path("mods") / FABRIC_API_FILE, "Status: Fabric API installieren …"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.file));
+        fs::remove_all(game_dir);
+        fs::create_directories(part_path(game_dir / c.file));
+        Lines expected = events_until_start(false);
+        expected.erase(std::find(expected.begin(), expected.end(), c.its_stage) + 1, expected.end());
+        EXPECT_EQ(run(stand_in_settings(), game_dir),
+                  followed_by(expected, {"Log: " + *hint, "Error: Permission denied (os error 13)", "Finished"}));
+    }
 }
 
 // Starting a folder is refused with access denied, as a virus scanner refuses java.exe.
