@@ -47,6 +47,7 @@ Workers fake_workers(Recorder& rec) {
             slot->store("0.3.0");
             ++rec.update_checks;
         },
+        .installation_check = nullptr,  // no test here lets a check run
     };
 }
 
