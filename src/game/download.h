@@ -44,6 +44,7 @@ enum class WhenPresent {
 // explains a refusal with it (refusal_hints.h).
 using CreationFailed = std::function<void(const std::error_code& error)>;
 
+// How a batch reports and what it does with files already there (see download_files).
 struct BatchOptions {
     HandledInOrder handled = nullptr;
     WhenPresent when_present = WhenPresent::Keep;
