@@ -1,12 +1,12 @@
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (POSIX threads, so
 # std::thread and std::mutex work). Libraries come from KORVANE_MINGW_PREFIX,
-# where scripts/windows builds them, and from MinGW's own sysroot (zlib).
+# where scripts/windows-libraries builds them, and from MinGW's own sysroot (zlib).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(KORVANE_MINGW_PREFIX "" CACHE PATH "Windows libraries built by scripts/windows (it prints the folder with --libraries-only)")
+set(KORVANE_MINGW_PREFIX "" CACHE PATH "Windows libraries built by scripts/windows-libraries (it prints the folder)")
 if(NOT KORVANE_MINGW_PREFIX)
-  message(FATAL_ERROR "KORVANE_MINGW_PREFIX is not set: pass the folder that scripts/windows --libraries-only prints")
+  message(FATAL_ERROR "KORVANE_MINGW_PREFIX is not set: pass the folder that scripts/windows-libraries prints")
 endif()
 get_filename_component(KORVANE_MINGW_PREFIX "${KORVANE_MINGW_PREFIX}" ABSOLUTE)
 # The compile checks of CMake's try_compile read this file again.
