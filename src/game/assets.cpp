@@ -6,6 +6,7 @@
 #include "core/whole_file.h"
 #include "game/contained_path.h"
 #include "game/download.h"
+#include "game/download_pool.h"
 #include "game/game_folders.h"
 #include "net/http_json.h"
 #include "net/json_lookup.h"
@@ -20,26 +21,6 @@ bool differs_from(const std::string& bytes, const std::optional<std::string>& st
     if (!stated) return false;
     auto digest = sha1(bytes);
     return digest && hex_text(*digest) != *stated;
-}
-
-// The index's bytes, fetched when the file is missing or when its SHA-1
-// differs from the stated one: an index can be republished under the same id,
-// and a stale one names the wrong objects. The stale one stays until the new
-// one has replaced it.
-std::expected<std::string, std::string> current_index(HttpClient& client, const std::string& url,
-                                                      const std::filesystem::path& path,
-                                                      const std::optional<std::string>& stated,
-                                                      const CreationFailed& creation_failed) {
-    const std::vector<std::optional<Download>> index{Download{url, path, stated}};
-    if (auto done = download_files(client, index, {.creation_failed = creation_failed}); !done)
-        return std::unexpected(done.error());
-    auto bytes = read_whole_file(path);
-    if (!bytes || !differs_from(*bytes, stated)) return bytes;
-    if (auto done = download_files(client, index,
-                                   {.when_present = WhenPresent::Replace, .creation_failed = creation_failed});
-        !done)
-        return std::unexpected(done.error());
-    return read_whole_file(path);
 }
 
 }  // namespace
@@ -68,30 +49,55 @@ std::vector<std::optional<Download>> asset_downloads(const nlohmann::json& index
     return downloads;
 }
 
-std::expected<AssetIndex, std::string> load_asset_index(HttpClient& client, const nlohmann::json& version,
-                                                        const std::filesystem::path& game_dir,
-                                                        const CreationFailed& creation_failed) {
-    const std::string index_name = json_string(version, {"assetIndex", "id"}).value_or("legacy");
-    auto index_url = json_string(version, {"assetIndex", "url"});
-    if (!index_url) return std::unexpected("Asset-Index ohne URL");
-    auto index_file_name = contained_path(index_name + ".json");
-    if (!index_file_name) return std::unexpected("Ungültiger Asset-Index-Name: " + index_name);
-
-    const std::filesystem::path index_path = game_folders(game_dir).asset_indexes / *index_file_name;
-    auto text = current_index(client, *index_url, index_path, stated_sha1(json_string(version, {"assetIndex", "sha1"})),
-                              creation_failed);
-    if (!text) return std::unexpected(text.error());
-    if (!is_valid_utf8(*text)) return std::unexpected(os_error_text(std::make_error_code(std::errc::illegal_byte_sequence)));
-    auto index = parse_json(*text);
-    if (!index) return std::unexpected(index.error());
-    return AssetIndex{index_name, std::move(*index)};
+std::expected<AssetIndexFile, std::string> asset_index_file(const nlohmann::json& version,
+                                                            const std::filesystem::path& game_dir) {
+    std::string name = json_string(version, {"assetIndex", "id"}).value_or("legacy");
+    auto url = json_string(version, {"assetIndex", "url"});
+    if (!url) return std::unexpected("Asset-Index ohne URL");
+    auto file_name = contained_path(name + ".json");
+    if (!file_name) return std::unexpected("Ungültiger Asset-Index-Name: " + name);
+    return AssetIndexFile{.name = std::move(name),
+                          .url = std::move(*url),
+                          .path = game_folders(game_dir).asset_indexes / *file_name,
+                          .sha1 = stated_sha1(json_string(version, {"assetIndex", "sha1"}))};
 }
 
-std::expected<std::string, std::string> install_assets(HttpClient& client, const nlohmann::json& version,
+std::optional<std::string> current_stored_index(const AssetIndexFile& file) {
+    auto bytes = read_whole_file(file.path);
+    if (!bytes || differs_from(*bytes, file.sha1)) return std::nullopt;
+    return std::move(*bytes);
+}
+
+std::expected<AssetIndex, std::string> read_asset_index(const AssetIndexFile& file, const std::string& text) {
+    if (!is_valid_utf8(text)) return std::unexpected(os_error_text(std::make_error_code(std::errc::illegal_byte_sequence)));
+    auto index = parse_json(text);
+    if (!index) return std::unexpected(index.error());
+    return AssetIndex{file.name, std::move(*index)};
+}
+
+std::expected<AssetIndex, std::string> load_asset_index(DownloadPool& pool, const nlohmann::json& version,
+                                                        const std::filesystem::path& game_dir,
+                                                        const CreationFailed& creation_failed) {
+    auto file = asset_index_file(version, game_dir);
+    if (!file) return std::unexpected(file.error());
+    const std::vector<std::optional<Download>> index{file->download()};
+    if (auto done = pool.files(index, {.creation_failed = creation_failed}); !done) return std::unexpected(done.error());
+    auto text = read_whole_file(file->path);
+    if (text && differs_from(*text, file->sha1)) {
+        if (auto done = pool.files(index, {.when_present = WhenPresent::Replace, .creation_failed = creation_failed});
+            !done)
+            return std::unexpected(done.error());
+        text = read_whole_file(file->path);
+    }
+    if (!text) return std::unexpected(text.error());
+    return read_asset_index(*file, *text);
+}
+
+std::expected<std::string, std::string> install_assets(DownloadPool& pool, const nlohmann::json& version,
                                                        const std::filesystem::path& game_dir,
                                                        const std::string& asset_base_url, const EventSender& sender,
                                                        const CreationFailed& creation_failed) {
-    auto index = load_asset_index(client, version, game_dir, creation_failed);
+    auto index = load_asset_index(pool, version, game_dir, creation_failed);
     if (!index) return std::unexpected(index.error());
     const auto downloads = asset_downloads(index->index, asset_base_url, game_folders(game_dir).asset_objects);
     if (downloads.empty()) return index->name;
@@ -101,8 +107,7 @@ std::expected<std::string, std::string> install_assets(HttpClient& client, const
             sender.send(event::Progress{0.35f + 0.5f * static_cast<float>(i) / static_cast<float>(n)});
         }
     };
-    if (auto done = download_files(client, downloads, {.handled = report_progress, .creation_failed = creation_failed});
-        !done)
+    if (auto done = pool.files(downloads, {.handled = report_progress, .creation_failed = creation_failed}); !done)
         return std::unexpected(done.error());
     return index->name;
 }

@@ -52,23 +52,24 @@ struct BatchOptions {
 };
 
 // Brings a list of files into the game folder, fetching them concurrently on
-// the client (at most max_in_flight() at once). Before anything is fetched,
-// every address is checked: one that is not a web address (web_address.h)
-// fails the batch with its error and nothing is written. With WhenPresent::Keep
-// a file already at a destination counts as installed when its size is the
-// stated one (found by its size alone, nothing is read); with no stated size
-// anything there counts. With WhenPresent::Replace every entry is fetched.
-// A destination named twice is fetched once. A body streams into "{name}.part" beside its
-// destination and is then moved over the final name (replace_file, which
-// waits out a virus scanner holding the file, on the client's stop request),
-// so a file under its final name is always complete. A body whose SHA-1 differs from the stated one never
-// gets its final name: its ".part" is removed and the entry fails with
-// "Download fehlgeschlagen: {url} (Prüfsumme stimmt nicht)". Empty entries are
-// passed over but still counted.
-// After a failure no new transfer starts and those after it are abandoned; the
-// error is that of the first failing entry in list order, as if the files had
-// been fetched one after another. When that entry's folder or ".part" could
-// not be created, creation_failed is told why first.
+// the client (at most max_in_flight() at once; a run's stages share one
+// DownloadPool, download_pool.h, which does this for each of their lists).
+// Before anything is fetched, every address is checked: one that is not a web
+// address (web_address.h) fails the batch with its error and nothing is
+// written. With WhenPresent::Keep a file already at a destination counts as
+// installed when its size is the stated one (found by its size alone, nothing
+// is read); with no stated size anything there counts. With
+// WhenPresent::Replace every entry is fetched. A destination named twice is
+// fetched once. A body streams into "{name}.part" beside its destination and
+// is then moved over the final name (replace_file, which waits out a virus
+// scanner holding the file, on the client's stop request), so a file under its
+// final name is always complete. A body whose SHA-1 differs from the stated
+// one never gets its final name: its ".part" is removed and the entry fails
+// with "Download fehlgeschlagen: {url} (Prüfsumme stimmt nicht)". Empty
+// entries are passed over but still counted.
+// After a failure no new transfer of the list starts and those after it are
+// abandoned; the error is that of the first failing entry in list order, as if
+// the files had been fetched one after another. When that entry's folder or
+// ".part" could not be created, creation_failed is told why first.
 std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
                                                 const BatchOptions& options = {});
-

@@ -4,7 +4,7 @@
 
 #include "core/version.h"
 #include "platform/path_text.h"
-#include "net/http_json.h"
+#include "game/download_pool.h"
 #include "net/json_lookup.h"
 
 namespace {
@@ -52,14 +52,14 @@ std::expected<std::string, std::string> choose_main_class(const nlohmann::json& 
     return std::unexpected("keine mainClass gefunden");
 }
 
-std::expected<FabricSetup, std::string> install_fabric(HttpClient& client, const std::string& fabric_meta_url,
+std::expected<FabricSetup, std::string> install_fabric(DownloadPool& pool, const std::string& fabric_meta_url,
                                                        const std::filesystem::path& libraries_dir,
                                                        const std::filesystem::path& natives_dir,
                                                        const nlohmann::json& version, ClasspathList& classpath,
                                                        const CreationFailed& creation_failed) {
-    auto profile = get_json(client, fabric_profile_url(fabric_meta_url));
+    auto profile = pool.json(fabric_profile_url(fabric_meta_url));
     if (!profile) return std::unexpected(profile.error());
-    auto fabric_libraries = install_libraries(client, json_at(*profile, {"libraries"}), libraries_dir, natives_dir,
+    auto fabric_libraries = install_libraries(pool, json_at(*profile, {"libraries"}), libraries_dir, natives_dir,
                                               HOST_OS_NAME, creation_failed);
     if (!fabric_libraries) return std::unexpected(fabric_libraries.error());
     merge_classpath(classpath, *fabric_libraries);

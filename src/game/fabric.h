@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/libraries.h"
-#include "net/http_client.h"
+class DownloadPool;
 
 struct FabricSetup {
     nlohmann::json profile;  // the loader profile, read again for its JVM arguments
@@ -19,7 +19,7 @@ std::string fabric_profile_url(const std::string& fabric_meta_url);
 // Fetches the loader profile, installs its libraries into the same folders as
 // the game's, merges them into classpath and chooses the main class. A
 // library file that could not be created is told to creation_failed first.
-std::expected<FabricSetup, std::string> install_fabric(HttpClient& client, const std::string& fabric_meta_url,
+std::expected<FabricSetup, std::string> install_fabric(DownloadPool& pool, const std::string& fabric_meta_url,
                                                        const std::filesystem::path& libraries_dir,
                                                        const std::filesystem::path& natives_dir,
                                                        const nlohmann::json& version, ClasspathList& classpath,

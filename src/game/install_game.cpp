@@ -1,44 +1,46 @@
 #include "game/install_game.h"
 
 #include "game/assets.h"
-#include "game/download.h"
+#include "game/download_pool.h"
 #include "game/game_folders.h"
+#include "game/install_prefetch.h"
 #include "game/installation_plan.h"
 #include "game/mods.h"
 #include "game/version_metadata.h"
-#include "net/http_json.h"
 #include "net/json_lookup.h"
 #include "platform/executable_path.h"
 
-std::expected<nlohmann::json, std::string> fetch_version(HttpClient& client, const std::string& manifest_url) {
-    auto manifest = get_json(client, manifest_url);
+std::expected<nlohmann::json, std::string> fetch_version(DownloadPool& pool, const std::string& manifest_url) {
+    auto manifest = pool.json(manifest_url);
     if (!manifest) return std::unexpected(manifest.error());
     auto version_url = find_version_url(*manifest);
     if (!version_url) return std::unexpected(version_url.error());
-    return get_json(client, *version_url);
+    return pool.json(*version_url);
 }
 
 std::expected<InstalledGame, std::string> install_game(HttpClient& client, const LaunchTargets& targets,
                                                        const EventSender& sender,
                                                        const CreationFailed& creation_failed) {
     const GameFolders folders = game_folders(targets.game_dir);
+    DownloadPool pool(client);
+    const InstallPrefetch prefetch(pool, targets);
     InstalledGame game;
 
     sender.send(event::Status{"Versions-Manifest laden …"});
     sender.send(event::Progress{0.05f});
-    auto version = fetch_version(client, targets.manifest_url);
+    auto version = fetch_version(pool, targets.manifest_url);
     if (!version) return std::unexpected(version.error());
     game.version = std::move(*version);
 
     sender.send(event::Status{"Client-JAR laden …"});
     auto client_jar = client_jar_download(game.version, folders);
     if (!client_jar) return std::unexpected(client_jar.error());
-    if (auto done = download_files(client, {*client_jar}, {.creation_failed = creation_failed}); !done)
+    if (auto done = pool.files({*client_jar}, {.creation_failed = creation_failed}); !done)
         return std::unexpected(done.error());
     sender.send(event::Progress{0.15f});
 
     sender.send(event::Status{"Bibliotheken laden …"});
-    auto classpath = install_libraries(client, json_at(game.version, {"libraries"}), folders.libraries,
+    auto classpath = install_libraries(pool, json_at(game.version, {"libraries"}), folders.libraries,
                                        folders.natives, HOST_OS_NAME, creation_failed);
     if (!classpath) return std::unexpected(classpath.error());
     game.classpath = std::move(*classpath);
@@ -47,17 +49,17 @@ std::expected<InstalledGame, std::string> install_game(HttpClient& client, const
 
     sender.send(event::Status{"Assets laden …"});
     auto asset_index =
-        install_assets(client, game.version, targets.game_dir, targets.asset_base_url, sender, creation_failed);
+        install_assets(pool, game.version, targets.game_dir, targets.asset_base_url, sender, creation_failed);
     if (!asset_index) return std::unexpected(asset_index.error());
     game.asset_index_name = std::move(*asset_index);
     sender.send(event::Progress{0.9f});
 
     sender.send(event::Status{"Fabric einrichten …"});
-    auto fabric = install_fabric(client, targets.fabric_meta_url, folders.libraries, folders.natives, game.version,
+    auto fabric = install_fabric(pool, targets.fabric_meta_url, folders.libraries, folders.natives, game.version,
                                  game.classpath, creation_failed);
     if (!fabric) return std::unexpected(fabric.error());
     game.fabric = std::move(*fabric);
-    auto mods = install_mods(client, targets.game_dir, targets.fabric_api_url, mod_source_folders(executable_path()),
+    auto mods = install_mods(pool, targets.game_dir, targets.fabric_api_url, mod_source_folders(executable_path()),
                              sender, creation_failed);
     if (!mods) return std::unexpected(mods.error());
     return game;

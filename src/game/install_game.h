@@ -11,8 +11,10 @@
 #include "game/libraries.h"
 #include "net/http_client.h"
 
+class DownloadPool;
+
 // The version description of MINECRAFT_VERSION, through the version manifest.
-std::expected<nlohmann::json, std::string> fetch_version(HttpClient& client, const std::string& manifest_url);
+std::expected<nlohmann::json, std::string> fetch_version(DownloadPool& pool, const std::string& manifest_url);
 
 // What the installation hands to the launch command.
 struct InstalledGame {
@@ -24,7 +26,9 @@ struct InstalledGame {
 
 // The installing stages of a run, in order: manifest and version description,
 // client JAR, libraries and natives, assets, Fabric loader, Fabric API and the
-// bundled mods. Each stage announces itself with Status. Progress comes with
+// bundled mods. Their transfers overlap in one pool (install_prefetch.h), but
+// each stage reports, and fails, in its turn, as if they ran one after
+// another. Each stage announces itself with Status. Progress comes with
 // the manifest's announcement (0.05) and at the end of the client JAR (0.15),
 // libraries (0.35) and assets (0.9); the Fabric stages send none. A stage
 // that ends because a file or folder could not be created in the game folder

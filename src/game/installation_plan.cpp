@@ -3,10 +3,10 @@
 #include <set>
 
 #include "game/assets.h"
+#include "game/download_pool.h"
 #include "game/fabric.h"
 #include "game/install_game.h"
 #include "game/mods.h"
-#include "net/http_json.h"
 #include "net/json_lookup.h"
 
 std::expected<Download, std::string> client_jar_download(const nlohmann::json& version, const GameFolders& folders) {
@@ -22,13 +22,16 @@ Download fabric_api_download(const std::string& fabric_api_url, const GameFolder
 
 std::expected<InstallationPlan, std::string> installation_plan(HttpClient& client, const LaunchTargets& targets) {
     const GameFolders folders = game_folders(targets.game_dir);
-    auto version = fetch_version(client, targets.manifest_url);
+    DownloadPool pool(client);
+    const std::string profile_url = fabric_profile_url(targets.fabric_meta_url);
+    pool.prefetch_json(profile_url);
+    auto version = fetch_version(pool, targets.manifest_url);
     if (!version) return std::unexpected(version.error());
     auto client_jar = client_jar_download(*version, folders);
     if (!client_jar) return std::unexpected(client_jar.error());
-    auto asset_index = load_asset_index(client, *version, targets.game_dir);
+    auto asset_index = load_asset_index(pool, *version, targets.game_dir);
     if (!asset_index) return std::unexpected(asset_index.error());
-    auto profile = get_json(client, fabric_profile_url(targets.fabric_meta_url));
+    auto profile = pool.json(profile_url);
     if (!profile) return std::unexpected(profile.error());
 
     InstallationPlan plan;

@@ -4,6 +4,7 @@
 
 #include "game/contained_path.h"
 #include "game/download.h"
+#include "game/download_pool.h"
 #include "game/natives.h"
 #include "game/version_metadata.h"
 #include "net/json_lookup.h"
@@ -78,21 +79,26 @@ std::vector<LibraryFile> library_files(const nlohmann::json* libraries, const st
     return files;
 }
 
-std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, const nlohmann::json* libraries,
+std::vector<std::optional<Download>> library_downloads(const std::vector<LibraryFile>& files) {
+    std::vector<std::optional<Download>> downloads;
+    downloads.reserve(files.size());
+    for (const auto& file : files) downloads.emplace_back(file.download);
+    return downloads;
+}
+
+std::expected<ClasspathList, std::string> install_libraries(DownloadPool& pool, const nlohmann::json* libraries,
                                                             const std::filesystem::path& libraries_dir,
                                                             const std::filesystem::path& natives_dir,
                                                             std::string_view os_name,
                                                             const CreationFailed& creation_failed) {
     const std::vector<LibraryFile> files = library_files(libraries, libraries_dir, os_name);
-    std::vector<std::optional<Download>> downloads(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) downloads[i] = files[i].download;
+    const auto downloads = library_downloads(files);
     // Natives are unpacked in list order as soon as their JAR and every file
     // before it are in place, as if the files had come one after another.
-    const PollClock clock = steady_poll_clock(client.stop());
     auto unpack_natives = [&](std::size_t i) {
-        if (files[i].natives_jar) extract_natives(files[i].download.destination, natives_dir, clock);
+        if (files[i].natives_jar) extract_natives(files[i].download.destination, natives_dir, pool.clock());
     };
-    if (auto done = download_files(client, downloads, {.handled = unpack_natives, .creation_failed = creation_failed});
+    if (auto done = pool.files(downloads, {.handled = unpack_natives, .creation_failed = creation_failed});
         !done)
         return std::unexpected(done.error());
     ClasspathList classpath;

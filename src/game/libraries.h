@@ -9,7 +9,7 @@
 
 #include "game/download.h"
 #include "game/host_platform.h"
-#include "net/http_client.h"
+class DownloadPool;
 
 // The ordered list of files that make up the game's classpath.
 using ClasspathList = std::vector<std::filesystem::path>;
@@ -32,13 +32,16 @@ struct LibraryFile {
 std::vector<LibraryFile> library_files(const nlohmann::json* libraries, const std::filesystem::path& libraries_dir,
                                        std::string_view os_name = HOST_OS_NAME);
 
+// The downloads of library files, in the same order.
+std::vector<std::optional<Download>> library_downloads(const std::vector<LibraryFile>& files);
+
 // Installs the files of a "libraries" array (see library_files) and unpacks
 // the natives JARs of this system into natives_dir. A body is checked against
 // the "sha1" its entry states (the artifact's, or the Maven entry's own). The
 // files are fetched concurrently; a failed download ends the call with the
 // first failure in list order (a file that could not be created told to
 // creation_failed first, as download_files does).
-std::expected<ClasspathList, std::string> install_libraries(HttpClient& client, const nlohmann::json* libraries,
+std::expected<ClasspathList, std::string> install_libraries(DownloadPool& pool, const nlohmann::json* libraries,
                                                             const std::filesystem::path& libraries_dir,
                                                             const std::filesystem::path& natives_dir,
                                                             std::string_view os_name = HOST_OS_NAME,

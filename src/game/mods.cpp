@@ -3,6 +3,7 @@
 #include "core/os_error.h"
 #include "core/whole_file.h"
 #include "game/download.h"
+#include "game/download_pool.h"
 #include "game/game_folders.h"
 #include "game/installation_plan.h"
 #include "game/installed_file.h"
@@ -53,7 +54,7 @@ std::vector<fs::path> mod_source_folders(const std::optional<fs::path>& executab
     return folders;
 }
 
-std::expected<void, std::string> install_mods(HttpClient& client, const fs::path& game_dir,
+std::expected<void, std::string> install_mods(DownloadPool& pool, const fs::path& game_dir,
                                               const std::string& fabric_api_url,
                                               const std::vector<fs::path>& source_folders, const EventSender& sender,
                                               const CreationFailed& creation_failed) {
@@ -66,13 +67,11 @@ std::expected<void, std::string> install_mods(HttpClient& client, const fs::path
         return std::unexpected(os_error_text(error));
     }
     sender.send(event::Status{"Fabric API installieren …"});
-    if (auto done = download_files(client, {fabric_api_download(fabric_api_url, folders)},
-                                   {.creation_failed = creation_failed});
+    if (auto done = pool.files({fabric_api_download(fabric_api_url, folders)}, {.creation_failed = creation_failed});
         !done)
         return done;
-    const PollClock clock = steady_poll_clock(client.stop());
     for (const auto& source : source_folders) {
-        if (auto copied = copy_mods_from(source, mods_dir, clock, sender); !copied) return copied;
+        if (auto copied = copy_mods_from(source, mods_dir, pool.clock(), sender); !copied) return copied;
     }
     return {};
 }

@@ -8,7 +8,7 @@
 
 #include "core/event_queue.h"
 #include "game/download.h"
-#include "net/http_client.h"
+class DownloadPool;
 
 inline constexpr std::string_view FABRIC_API_FILE = "fabric-api-0.153.0+26.1.2.jar";
 
@@ -25,7 +25,7 @@ std::vector<std::filesystem::path> mod_source_folders(const std::optional<std::f
 // left alone. A source folder that is the
 // mods folder itself is passed over. A mods folder or Fabric API file that
 // could not be created is told to creation_failed before the error returns.
-std::expected<void, std::string> install_mods(HttpClient& client, const std::filesystem::path& game_dir,
+std::expected<void, std::string> install_mods(DownloadPool& pool, const std::filesystem::path& game_dir,
                                               const std::string& fabric_api_url,
                                               const std::vector<std::filesystem::path>& source_folders,
                                               const EventSender& sender, const CreationFailed& creation_failed = nullptr);

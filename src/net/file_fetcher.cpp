@@ -5,7 +5,7 @@
 #include "net/http_engine.h"
 #include "net/web_address.h"
 
-FileFetcher::FileFetcher(HttpClient& client) : engine_(*client.engine_) {}
+FileFetcher::FileFetcher(HttpClient& client) : engine_(*client.engine_), document_limit_(client.total_timeout_) {}
 
 FileFetcher::~FileFetcher() {
     while (!running_.empty()) abandon(*running_.begin());
@@ -15,15 +15,25 @@ std::size_t FileFetcher::max_in_flight() const { return engine_.concurrency().in
 
 std::expected<void, std::string> FileFetcher::start(std::size_t id, const std::string& url,
                                                     const std::filesystem::path& file) {
+    return launch(id, url, file_limits(engine_.file_limits()), file);
+}
+
+std::expected<void, std::string> FileFetcher::start_document(std::size_t id, const std::string& url) {
+    return launch(id, url, total_limit(document_limit_), std::nullopt);
+}
+
+std::expected<void, std::string> FileFetcher::launch(std::size_t id, const std::string& url,
+                                                     const TransferLimits& limits,
+                                                     std::optional<std::filesystem::path> file) {
     if (engine_.stop().stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
     if (auto refused = refused_address(url)) return std::unexpected(std::move(*refused));
     KORVANE_CHECK(running_.size() < max_in_flight(), "a FileFetcher keeps at most max_in_flight() transfers");
-    auto configured = configured_transfer(engine_.settings(), file_limits(engine_.file_limits()), url);
+    auto configured = configured_transfer(engine_.settings(), limits, url);
     if (!configured) return std::unexpected(std::move(configured.error()));
     std::unique_ptr<Transfer> transfer = std::move(*configured);
     transfer->owner = this;
     transfer->id = id;
-    transfer->body.emplace<BodyFile>(file);
+    if (file) transfer->body.emplace<BodyFile>(std::move(*file));
     if (auto launched = engine_.launch(std::move(transfer)); !launched) return launched;
     running_.insert(id);
     return {};
@@ -33,26 +43,28 @@ std::vector<FileGetResult> FileFetcher::wait() {
     std::vector<FileGetResult> results;
     for (auto& [transfer, code] : engine_.wait(this)) {
         running_.erase(transfer->id);
-        BodyFile& file = std::get<BodyFile>(transfer->body);
         FileGetResult result;
         result.id = transfer->id;
-        if (!file.error().empty()) {
-            result.failure = file.error();
-            result.cause = file.cause();
+        BodyFile* file = std::get_if<BodyFile>(&transfer->body);
+        if (file != nullptr && !file->error().empty()) {
+            result.failure = file->error();
+            result.cause = file->cause();
         } else if (code != CURLE_OK) {
             result.failure = transfer->failure_text(code);
         } else {
             result.status = transfer->status();
-            if (result.status >= 200 && result.status <= 299) {
-                if (file.finish()) {
-                    result.sha1 = file.sha1();
+            if (file == nullptr) {
+                result.document = std::move(std::get<std::string>(transfer->body));
+            } else if (result.status >= 200 && result.status <= 299) {
+                if (file->finish()) {
+                    result.sha1 = file->sha1();
                 } else {
-                    result.failure = file.error();
-                    result.cause = file.cause();
+                    result.failure = file->error();
+                    result.cause = file->cause();
                 }
             }
         }
-        if (result.failure || result.status < 200 || result.status > 299) file.discard();
+        if (file != nullptr && (result.failure || result.status < 200 || result.status > 299)) file->discard();
         results.push_back(std::move(result));
     }
     return results;
@@ -60,5 +72,7 @@ std::vector<FileGetResult> FileFetcher::wait() {
 
 void FileFetcher::abandon(std::size_t id) {
     running_.erase(id);
-    if (auto transfer = engine_.detach(this, id)) std::get<BodyFile>(transfer->body).discard();
+    auto transfer = engine_.detach(this, id);
+    if (!transfer) return;
+    if (auto* file = std::get_if<BodyFile>(&transfer->body)) file->discard();
 }

@@ -2,11 +2,9 @@
 
 #include "net/url_encoding.h"
 
-namespace {
-
-std::expected<nlohmann::json, std::string> checked_json(const std::string& url,
-                                                        std::expected<HttpResponse, std::string> response,
-                                                        const RefusalReader& on_refusal = nullptr) {
+std::expected<nlohmann::json, std::string> json_answer(const std::string& url,
+                                                       std::expected<HttpResponse, std::string> response,
+                                                       const RefusalReader& on_refusal) {
     if (!response) return std::unexpected(response.error());
     if (response->status < 200 || response->status > 299) {
         if (on_refusal) on_refusal(*response);
@@ -14,8 +12,6 @@ std::expected<nlohmann::json, std::string> checked_json(const std::string& url,
     }
     return parse_json(response->body);
 }
-
-}  // namespace
 
 std::expected<nlohmann::json, std::string> parse_json(std::string_view text) {
     try {
@@ -35,13 +31,13 @@ std::expected<nlohmann::json, std::string> post_form(HttpClient& client, const s
 
 std::expected<nlohmann::json, std::string> post_json(HttpClient& client, const std::string& url,
                                                      const nlohmann::json& body, const RefusalReader& on_refusal) {
-    return checked_json(url,
+    return json_answer(url,
                         client.post(url, body.dump(), {{"Accept", "application/json"}, {"Content-Type", "application/json"}}),
                         on_refusal);
 }
 
 std::expected<nlohmann::json, std::string> get_json(HttpClient& client, const std::string& url) {
-    return checked_json(url, client.get(url));
+    return json_answer(url, client.get(url));
 }
 
 std::string oauth_error_text(const nlohmann::json& answer) {

@@ -30,6 +30,13 @@ std::expected<nlohmann::json, std::string> post_json(HttpClient& client, const s
 // GET with no extra headers; status check and texts as post_json.
 std::expected<nlohmann::json, std::string> get_json(HttpClient& client, const std::string& url);
 
+// The document of an answer to a request for url, read as get_json reads it:
+// the request's failure, "{url} -> HTTP {status}" outside 200..299 (on_refusal,
+// when given, sees that answer first), or the JSON reader's text.
+std::expected<nlohmann::json, std::string> json_answer(const std::string& url,
+                                                       std::expected<HttpResponse, std::string> response,
+                                                       const RefusalReader& on_refusal = nullptr);
+
 // The reason inside an OAuth error answer: "error_description", else "error",
 // else "unbekannter Fehler".
 std::string oauth_error_text(const nlohmann::json& answer);

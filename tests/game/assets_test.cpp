@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,6 +10,7 @@
 #include "core/os_error.h"
 #include "event_record.h"
 #include "eventually.h"
+#include "game/download_pool.h"
 #include "game/assets.h"
 #include "game_fake_services.h"
 #include "core/hex_text.h"
@@ -28,7 +31,7 @@ protected:
         return version;
     }
     std::expected<std::string, std::string> install(const json& version) {
-        return install_assets(client, version, dir.path(), services.base() + "/objects", sender);
+        return install_assets(fresh_pool(), version, dir.path(), services.base() + "/objects", sender);
     }
     // n objects named "n000"… whose bytes are "object 0", "object 1", …, each
     // served under its SHA-1; returns their hashes.
@@ -58,6 +61,9 @@ protected:
     TempDir dir;
     GameFakeServices services;
     HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
+    // A run's pool, new for each call as each run has its own.
+    DownloadPool& fresh_pool() { return pool_.emplace(client); }
+    std::optional<DownloadPool> pool_;
     std::pair<EventSender, EventReceiver> channel = make_event_channel();
     EventSender& sender = channel.first;
     EventReceiver& receiver = channel.second;

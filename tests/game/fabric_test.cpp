@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fstream>
 #include <iterator>
 
 #include "core/os_error.h"
 #include "event_record.h"
+#include "game/download_pool.h"
 #include "game/fabric.h"
 #include "game/mods.h"
 #include "game_fake_services.h"
@@ -35,6 +38,9 @@ protected:
     TempDir dir;
     GameFakeServices services;
     HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
+    // A run's pool, new for each call as each run has its own.
+    DownloadPool& fresh_pool() { return pool_.emplace(client); }
+    std::optional<DownloadPool> pool_;
     std::pair<EventSender, EventReceiver> channel = make_event_channel();
     fs::path libraries = dir.path() / "libraries";
     fs::path natives = dir.path() / "natives";
@@ -43,7 +49,7 @@ protected:
 TEST_F(FabricStage, ProfileWithoutLibrariesStillSuppliesItsMainClass) {
     services.serve("/fabric/v2/versions/loader/26.1/0.19.3/profile/json", R"({"mainClass":"Knot"})");
     ClasspathList classpath{libraries / "a.jar"};
-    auto setup = install_fabric(client, services.base() + "/fabric/v2", libraries, natives, json::object(), classpath);
+    auto setup = install_fabric(fresh_pool(), services.base() + "/fabric/v2", libraries, natives, json::object(), classpath);
     ASSERT_TRUE(setup) << setup.error();
     EXPECT_EQ(setup->main_class, "Knot");
     EXPECT_EQ(classpath, ClasspathList{libraries / "a.jar"});
@@ -52,7 +58,7 @@ TEST_F(FabricStage, ProfileWithoutLibrariesStillSuppliesItsMainClass) {
 TEST_F(FabricStage, ProfileFetchFailureCarriesTheRequestText) {
     ClasspathList classpath;
     const std::string meta = services.base() + "/fabric/v2";
-    auto setup = install_fabric(client, meta, libraries, natives, json::object(), classpath);
+    auto setup = install_fabric(fresh_pool(), meta, libraries, natives, json::object(), classpath);
     ASSERT_FALSE(setup);
     EXPECT_EQ(setup.error(), meta + "/versions/loader/26.1/0.19.3/profile/json -> HTTP 404 Not Found");
 }
@@ -72,7 +78,7 @@ TEST_F(FabricStage, ModsAreCopiedFromEverySourceInOrder) {
     std::ofstream(game_dir / "mods" / FABRIC_API_FILE) << "installed";
     std::ofstream(game_dir / "mods" / "players-own.jar") << "kept";
 
-    auto result = install_mods(client, game_dir, services.base() + "/api.jar",
+    auto result = install_mods(fresh_pool(), game_dir, services.base() + "/api.jar",
                                {first, second, dir.path() / "missing", first / "notes.txt"}, channel.first);
 
     ASSERT_TRUE(result) << result.error();
@@ -104,7 +110,7 @@ TEST_F(FabricStage, ModsFolderAmongTheSourcesIsPassedOver) {
         std::ofstream(mods / FABRIC_API_FILE) << "api";
         std::ofstream(mods / "players-own.jar") << "own";
 
-        auto result = install_mods(client, game_dir, services.base() + "/api.jar", sources, channel.first);
+        auto result = install_mods(fresh_pool(), game_dir, services.base() + "/api.jar", sources, channel.first);
 
         ASSERT_TRUE(result) << sources.front() << ": " << result.error();
         EXPECT_EQ(describe_all(drain_all(channel.second)), std::vector<std::string>{"Status: Fabric API installieren …"});
@@ -118,7 +124,7 @@ TEST_F(FabricStage, ModsFolderAmongTheSourcesIsPassedOver) {
 
 TEST_F(FabricStage, FabricApiIsDownloadedWhenMissing) {
     services.serve("/modrinth/fabric-api-0.153.0+26.1.2.jar", "api");
-    auto result = install_mods(client, dir.path() / "game",
+    auto result = install_mods(fresh_pool(), dir.path() / "game",
                                services.base() + "/modrinth/fabric-api-0.153.0%2B26.1.2.jar", {}, channel.first);
     ASSERT_TRUE(result) << result.error();
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "game/mods/fabric-api-0.153.0+26.1.2.jar"));
@@ -129,7 +135,7 @@ TEST_F(FabricStage, ModsFolderThatCannotBeCreatedIsToldBeforeTheError) {
     fs::create_directories(game_dir);
     std::ofstream(game_dir / "mods") << "a file where the folder belongs";
     std::vector<std::error_code> told;
-    auto result = install_mods(client, game_dir, services.base() + "/api.jar", {}, channel.first,
+    auto result = install_mods(fresh_pool(), game_dir, services.base() + "/api.jar", {}, channel.first,
                                [&](const std::error_code& error) { told.push_back(error); });
     ASSERT_FALSE(result);
     ASSERT_EQ(told.size(), 1u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <thread>
 
 #include "app/game_worker.h"
 #include "game/install_game.h"
@@ -93,7 +94,10 @@ TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocum
 
     services.server().clear_requests();
     EXPECT_EQ(run(), expected);
-    EXPECT_EQ(services.requested_paths(), (Lines{FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH, FIXTURE_PROFILE_PATH}));
+    // The loader profile is asked for beside the manifest.
+    Lines documents = services.requested_paths();
+    std::sort(documents.begin(), documents.end());
+    EXPECT_EQ(documents, (Lines{FIXTURE_PROFILE_PATH, FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH}));
 }
 
 // The run's proxy reaches the game as Java's properties, after the specified
@@ -200,6 +204,33 @@ TEST_F(InstallPipeline, LibraryAtANonWebAddressFailsTheRunBeforeAnythingIsRead) 
     EXPECT_EQ(events[events.size() - 2],
               "Error: Adresse abgelehnt: file:///etc/hostname (nur https-Adressen werden geladen)");
     EXPECT_FALSE(fs::exists(game_dir / "libraries"));
+}
+
+// The later stages' files are fetched while the client JAR is still on its
+// way; when it then fails, the run reports the client's failure in the client
+// stage, and no later stage's events come.
+TEST_F(InstallPipeline, ClientFailingWhileAssetsAreInFlightEndsTheRunInTheClientStage) {
+    const GameFixture fixture = fixture_with({});
+    fixture.publish(services);
+    const std::string last_asset = [&] {
+        const std::string hash = fixture.asset_index["objects"].back()["hash"];
+        return "/resources/" + hash.substr(0, 2) + "/" + hash;
+    }();
+    services.serve(FIXTURE_CLIENT_PATH, "gone", 500);
+    services.stall(FIXTURE_CLIENT_PATH);
+    Lines events;
+    std::thread worker([&] { events = run(); });
+    const bool assets_came = services.wait_answered(last_asset);
+    services.release();
+    worker.join();
+
+    EXPECT_TRUE(assets_came) << "the asset objects wait for the client JAR";
+    EXPECT_EQ(events, (Lines{"Log: Java erkannt: Version 25", "Status: Versions-Manifest laden …", "Progress: 0.05",
+                             "Status: Client-JAR laden …",
+                             "Error: Download fehlgeschlagen: " + services.base() + FIXTURE_CLIENT_PATH +
+                                 " (HTTP 500 Internal Server Error)",
+                             "Finished"}));
+    EXPECT_FALSE(fs::exists(game_dir / "versions/26.1/26.1.jar"));
 }
 
 TEST_F(InstallPipeline, GameThatDiesAtOnceEndsWithItsLogTailThenError) {

@@ -163,7 +163,7 @@ TEST_F(HttpsInstall, ServerDroppingIdleConnectionsStillInstalls) {
         const auto all = site->requests(from, &from);
         const auto after = site->requests(log_at_release);
         ASSERT_LT(after.size(), all.size()) << protocol;
-        ASSERT_GT(after.size(), ASSET_OBJECTS) << protocol;
+        ASSERT_GE(after.size(), ASSET_OBJECTS) << protocol;
         std::set<long> before_release;
         for (std::size_t i = 0; i < all.size() - after.size(); ++i) before_release.insert(all[i].connection);
         for (const auto& request : after) {

@@ -1,0 +1,117 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/poll_clock.h"
+#include "game/download.h"
+#include "net/file_fetcher.h"
+
+using JsonResult = std::expected<nlohmann::json, std::string>;
+// Told a prefetched document once it has arrived (or failed).
+using JsonArrived = std::function<void(const JsonResult& document)>;
+// Told once every file of a prefetched list is in place (true) or one of them failed.
+using FilesArrived = std::function<void(bool all_in_place)>;
+
+// Every fetch of one run on one client, in one pool of transfers in flight
+// (at most max_in_flight() at once), so the files of later stages can arrive
+// while an earlier stage is still being reported. Documents are fetched into
+// memory, read as get_json reads them, and each address at most once; files as
+// download_files says (download.h), each destination at most once a run: a
+// later request for a destination gets the first one's outcome, unless it asks
+// for the file to be replaced and the first did not.
+//
+// Two kinds of request: a prefetch only queues (its callbacks run inside a
+// later wait, on this thread), and json() and files() wait for their answer,
+// driving every transfer meanwhile. What a waiting call asks for starts before
+// anything only prefetched, documents before files, each in the order asked.
+// Once a file has failed, files that were only prefetched no longer start.
+// Used by one thread; the pool's end abandons whatever still runs.
+class DownloadPool {
+public:
+    explicit DownloadPool(HttpClient& client);
+    DownloadPool(const DownloadPool&) = delete;
+    DownloadPool& operator=(const DownloadPool&) = delete;
+
+    void prefetch_json(const std::string& url, JsonArrived arrived = nullptr);
+    JsonResult json(const std::string& url);
+
+    // Queues the files of a list whose every address is a web address; a list
+    // with another is passed over (files() will refuse it), and gives false.
+    bool prefetch(const std::vector<std::optional<Download>>& downloads, WhenPresent when_present = WhenPresent::Keep,
+                  FilesArrived arrived = nullptr);
+    std::expected<void, std::string> files(const std::vector<std::optional<Download>>& downloads,
+                                           const BatchOptions& options = {});
+
+    const PollClock& clock() const { return clock_; }
+
+private:
+    // Dropped: abandoned by a files() call whose earlier entry failed.
+    enum class State { Queued, Running, Done, Failed, Dropped };
+    struct File {
+        Download download;
+        WhenPresent when_present;
+        bool awaited = false;  // asked for by files(), not only prefetched
+        std::uint64_t rank = 0;
+        State state = State::Queued;
+        bool fetched = false;  // Done by a transfer, not found in place
+        std::string failure;
+        std::error_code cause;
+    };
+    struct Document {
+        std::string url;
+        bool started = false;
+        std::optional<JsonResult> result;
+        std::vector<JsonArrived> arrived;
+    };
+    struct Prefetched {
+        std::vector<std::size_t> files;
+        FilesArrived arrived;
+    };
+
+    std::size_t file_for(const Download& download, WhenPresent when_present, bool awaited);
+    std::size_t document_for(const std::string& url, bool awaited);
+    void rank(File& file, std::size_t index);
+    void start_more();
+    void start_file(std::size_t index);
+    void start_document(std::size_t index);
+    void finish(FileGetResult& result);
+    void finish_file(const FileGetResult& result);
+    void settle(std::size_t index, State state, std::string failure = {}, std::error_code cause = {});
+    void drop(std::size_t index);
+    void drop_after(const std::vector<std::optional<std::size_t>>& ids, std::size_t position);
+    // One round: starts what may start, waits for at least one transfer to
+    // end and handles what ended, then runs the prefetch callbacks it made due.
+    // False when nothing was running, so a wait would never end.
+    bool drive();
+    void tell_prefetched();
+
+    FileFetcher fetcher_;
+    PollClock clock_;
+    std::deque<File> files_;
+    std::deque<Document> documents_;
+    std::map<std::filesystem::path, std::size_t> by_destination_;
+    std::map<std::string, std::size_t> by_url_;
+    // Waiting files by when they start: awaited ones first, each kind in the order asked.
+    std::set<std::pair<std::uint64_t, std::size_t>> queued_;
+    std::uint64_t next_awaited_rank_ = 0;
+    std::uint64_t next_prefetch_rank_ = std::uint64_t{1} << 62;
+    std::deque<std::size_t> queued_documents_;
+    std::set<std::size_t> running_files_;
+    std::size_t running_documents_ = 0;
+    std::size_t failures_ = 0;
+    std::size_t changes_ = 0;  // files and documents settled or started
+    std::vector<Prefetched> prefetched_;
+    std::vector<std::function<void()>> due_;
+};

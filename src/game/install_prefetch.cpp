@@ -1,0 +1,57 @@
+#include "game/install_prefetch.h"
+
+#include "game/fabric.h"
+#include "game/installation_plan.h"
+#include "game/libraries.h"
+#include "game/version_metadata.h"
+#include "net/json_lookup.h"
+
+InstallPrefetch::InstallPrefetch(DownloadPool& pool, const LaunchTargets& targets)
+    : pool_(pool), targets_(targets), folders_(game_folders(targets.game_dir)) {
+    pool_.prefetch_json(fabric_profile_url(targets_.fabric_meta_url), [this](const JsonResult& profile) {
+        if (!profile) return;
+        profile_ = &*profile;
+        fabric_arrived();
+    });
+    pool_.prefetch_json(targets_.manifest_url, [this](const JsonResult& manifest) {
+        if (!manifest) return;
+        auto version_url = find_version_url(*manifest);
+        if (!version_url) return;
+        pool_.prefetch_json(*version_url, [this](const JsonResult& version) {
+            if (!version) return;
+            version_ = &*version;
+            version_arrived(*version);
+        });
+    });
+}
+
+void InstallPrefetch::version_arrived(const nlohmann::json& version) {
+    const auto client_jar = client_jar_download(version, folders_);
+    stage_fails_ = !client_jar || !pool_.prefetch({*client_jar}) ||
+                   !pool_.prefetch(library_downloads(library_files(json_at(version, {"libraries"}), folders_.libraries)));
+    const auto index = asset_index_file(version, targets_.game_dir);
+    stage_fails_ = stage_fails_ || !index;
+    if (stage_fails_) return;
+    if (auto stored = current_stored_index(*index)) {
+        index_in_place(*index, *stored);
+    } else {
+        pool_.prefetch({index->download()}, WhenPresent::Replace, [this, file = *index](bool in_place) {
+            if (!in_place) return;
+            if (auto text = current_stored_index(file)) index_in_place(file, *text);
+        });
+    }
+    fabric_arrived();
+}
+
+void InstallPrefetch::index_in_place(const AssetIndexFile& file, const std::string& text) {
+    auto index = read_asset_index(file, text);
+    if (!index) return;
+    pool_.prefetch(asset_downloads(index->index, targets_.asset_base_url, folders_.asset_objects));
+}
+
+void InstallPrefetch::fabric_arrived() {
+    if (version_ == nullptr || profile_ == nullptr || stage_fails_) return;
+    pool_.prefetch(library_downloads(library_files(json_at(*profile_, {"libraries"}), folders_.libraries)));
+    // Nothing reaches the mods folder in a run whose documents name no main class.
+    if (choose_main_class(*profile_, *version_)) pool_.prefetch({fabric_api_download(targets_.fabric_api_url, folders_)});
+}
