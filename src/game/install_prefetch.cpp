@@ -46,7 +46,8 @@ void InstallPrefetch::version_arrived(const nlohmann::json& version) {
 void InstallPrefetch::index_in_place(const AssetIndexFile& file, const std::string& text) {
     auto index = read_asset_index(file, text);
     if (!index) return;
-    pool_.prefetch(asset_downloads(index->index, targets_.asset_base_url, folders_.asset_objects));
+    asset_index_ = std::move(*index);
+    pool_.prefetch(asset_downloads(asset_index_->index, targets_.asset_base_url, folders_.asset_objects));
 }
 
 void InstallPrefetch::fabric_arrived() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,10 @@ public:
     InstallPrefetch(const InstallPrefetch&) = delete;
     InstallPrefetch& operator=(const InstallPrefetch&) = delete;
 
+    // The asset index as read once it was in place and current, so the asset
+    // stage need not read it again; nullptr before that.
+    const AssetIndex* asset_index() const { return asset_index_ ? &*asset_index_ : nullptr; }
+
 private:
     void version_arrived(const nlohmann::json& version);
     void index_in_place(const AssetIndexFile& file, const std::string& text);
@@ -41,5 +46,6 @@ private:
     // The pool's own copies, which live as long as it does.
     const nlohmann::json* version_ = nullptr;
     const nlohmann::json* profile_ = nullptr;
+    std::optional<AssetIndex> asset_index_;
     bool stage_fails_ = false;  // the stages after it are not looked ahead to
 };
