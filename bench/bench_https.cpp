@@ -209,13 +209,27 @@ void print_play_breakdown(const Traced& play, const fs::path& java) {
                 "the run's start:\n",
                 play.row.link.c_str(), play.row.round, play.row.run.wall_s);
     std::printf("  %8s %8s  %s\n", "at_s", "since_s", "event");
-    double previous = 0;
+    struct Arrival {
+        double at;
+        std::string text;
+    };
+    std::vector<Arrival> arrivals;
     for (const auto& line : play.row.run.lines) {
         double at = 0;
         int text = 0;
-        if (std::sscanf(line.c_str(), "event %lf %n", &at, &text) != 1) continue;
-        std::printf("  %8.3f %8.3f  %s\n", at, at - previous, line.c_str() + text);
-        previous = at;
+        if (std::sscanf(line.c_str(), "event %lf %n", &at, &text) == 1) arrivals.push_back({at, line.substr(text)});
+    }
+    // A run of Progress events (one for each part of the asset objects) shows as one line.
+    const auto is_progress = [](const Arrival& arrival) { return arrival.text.starts_with("Progress: "); };
+    double previous = 0;
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        std::size_t last = i;
+        while (is_progress(arrivals[i]) && last + 1 < arrivals.size() && is_progress(arrivals[last + 1])) ++last;
+        std::string text = arrivals[i].text;
+        if (last > i) text += " … " + arrivals[last].text.substr(10) + " (" + std::to_string(last - i + 1) + " events)";
+        std::printf("  %8.3f %8.3f  %s\n", arrivals[last].at, arrivals[last].at - previous, text.c_str());
+        previous = arrivals[last].at;
+        i = last;
     }
     const double started = play.row.run.started_epoch_s;
     std::printf("its requests as nginx logged them, seconds from the run's start:\n");
