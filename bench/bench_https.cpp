@@ -38,18 +38,18 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fixtures_game.h"
 #include "game_fake_services.h"
 #include "https_site.h"
+#include "child_run.h"
 #include "install_child.h"
 #include "measure.h"
 #include "plain_fetch.h"
+#include "run_report.h"
 #include "shell_script.h"
-#include "stage_timeline.h"
 #include "temp_dir.h"
 #include "warm_play.h"
 
@@ -61,42 +61,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t PIECE_CALLS = 7;
 // The one bundled mod that a run copies into the mods folder.
 constexpr std::size_t BUNDLED_MOD_BYTES = 1 << 20;
-
-struct ChildRun {
-    bool ok = false;
-    double wall_s = 0;
-    double cpu_s = 0;
-    double peak_rss_mib = 0;
-    double started_epoch_s = 0;      // when the measured span began
-    std::vector<std::string> lines;  // what the child printed after its figures
-};
-
-// Runs a child that prints its figures on its first line: this program with
-// arguments, or with windows_exe the Windows build's install_once.exe under
-// Wine, whose CPU time and peak resident size are the kernel's figures for the
-// Wine process.
-ChildRun run_child(std::vector<std::string> arguments, const std::string& windows_exe = "") {
-    if (windows_exe.empty()) {
-        arguments.insert(arguments.begin(), "/proc/self/exe");
-    } else {
-        arguments.insert(arguments.begin(), {"/usr/lib/wine/wine64", windows_exe});
-    }
-    const ChildExit child = run_program(arguments);
-    ChildRun run;
-    long peak_kib = 0;
-    std::istringstream output(child.output);
-    std::string figures;
-    std::getline(output, figures);
-    run.ok = child.ok && std::sscanf(figures.c_str(), "%lf %lf %ld %lf", &run.wall_s, &run.cpu_s, &peak_kib,
-                                     &run.started_epoch_s) == 4;
-    for (std::string line; std::getline(output, line);) run.lines.push_back(line);
-    if (!windows_exe.empty()) {
-        run.cpu_s = child.cpu_s;
-        peak_kib = child.peak_kib;
-    }
-    run.peak_rss_mib = static_cast<double>(peak_kib) / 1024.0;
-    return run;
-}
 
 // The delay proxy in front of nginx, on a fixed port so the documents' addresses hold.
 class Proxy {
@@ -185,72 +149,6 @@ void print_table(const std::vector<Row>& rows, const std::string& scheme, double
     std::fflush(stdout);
 }
 
-// A run whose requests are shown after the table.
-struct Traced {
-    Row row;
-    std::vector<HttpsSite::Request> requests;
-};
-
-void print_install_timeline(const Traced& install) {
-    const double first = first_request_begin(install.requests);
-    const double started = install.row.run.started_epoch_s;
-    std::printf("\nstages of the %s install (%s, round %d), as nginx logged their requests; seconds from the "
-                "install's first request:\n",
-                install.row.configuration.c_str(), install.row.link.c_str(), install.row.round);
-    print_stage_timeline(install.requests, first,
-                         {{"install called", started}, {"install returned", started + install.row.run.wall_s}});
-    std::fflush(stdout);
-}
-
-// The warm Play's events as its receiving thread stamped them, its requests,
-// and the pieces before the first request timed alone in another child.
-void print_play_breakdown(const Traced& play, const fs::path& java) {
-    std::printf("\nwarm Play (%s, round %d): %.3f s to GameStarted; the run's events as they arrived, seconds from "
-                "the run's start:\n",
-                play.row.link.c_str(), play.row.round, play.row.run.wall_s);
-    std::printf("  %8s %8s  %s\n", "at_s", "since_s", "event");
-    struct Arrival {
-        double at;
-        std::string text;
-    };
-    std::vector<Arrival> arrivals;
-    for (const auto& line : play.row.run.lines) {
-        double at = 0;
-        int text = 0;
-        if (std::sscanf(line.c_str(), "event %lf %n", &at, &text) == 1) arrivals.push_back({at, line.substr(text)});
-    }
-    // A run of Progress events (one for each part of the asset objects) shows as one line.
-    const auto is_progress = [](const Arrival& arrival) { return arrival.text.starts_with("Progress: "); };
-    double previous = 0;
-    for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        std::size_t last = i;
-        while (is_progress(arrivals[i]) && last + 1 < arrivals.size() && is_progress(arrivals[last + 1])) ++last;
-        std::string text = arrivals[i].text;
-        if (last > i) text += " … " + arrivals[last].text.substr(10) + " (" + std::to_string(last - i + 1) + " events)";
-        std::printf("  %8.3f %8.3f  %s\n", arrivals[last].at, arrivals[last].at - previous, text.c_str());
-        previous = arrivals[last].at;
-        i = last;
-    }
-    const double started = play.row.run.started_epoch_s;
-    std::printf("its requests as nginx logged them, seconds from the run's start:\n");
-    print_stage_timeline(play.requests, started, {{"GameStarted", started + play.row.run.wall_s}});
-    const ChildExit pieces = run_program({"/proc/self/exe", "--pieces", java.string(), std::to_string(PIECE_CALLS)});
-    if (!pieces.ok) {
-        std::printf("the pieces timed alone: FAILED\n");
-        return;
-    }
-    std::printf("pieces timed alone in another process, %zu calls each:\n  %-16s %9s %14s %13s\n", PIECE_CALLS,
-                "piece", "first_s", "later_fastest", "later_median");
-    std::istringstream lines(pieces.output);
-    for (std::string line; std::getline(lines, line);) {
-        char name[64] = {};
-        double first = 0, fastest = 0, median = 0;
-        if (std::sscanf(line.c_str(), "piece %63s %lf %lf %lf", name, &first, &fastest, &median) == 4)
-            std::printf("  %-16s %9.4f %14.4f %13.4f\n", name, first, fastest, median);
-    }
-    std::fflush(stdout);
-}
-
 // What every setting of one invocation shares.
 struct Bench {
     int rounds = 0;
@@ -314,8 +212,8 @@ bool run_setting(Bench& bench, std::size_t requests_per_connection) {
     const int upstream = bench.scheme == "http" ? (*site)->plain_port() : (*site)->port();
 
     std::vector<Row> rows;
-    std::optional<Traced> install_traced;
-    std::optional<Traced> play_traced;
+    std::optional<TracedRun> install_traced;
+    std::optional<TracedRun> play_traced;
     std::uintmax_t log_at = 0;
     const auto next_requests = [&] { return (*site)->requests(log_at, &log_at); };
     const auto keep = [&rows](const Row& row) {
@@ -360,10 +258,11 @@ bool run_setting(Bench& bench, std::size_t requests_per_connection) {
                 row.connections = distinct_connections(requests);
                 fs::remove_all(folder);
                 keep(row);
+                const std::string when = " (" + row.link + ", round " + std::to_string(round) + ")";
                 if (row.run.ok && !install_traced && row.configuration == LAUNCHER_DEFAULT_NAME)
-                    install_traced = Traced{row, std::move(requests)};
+                    install_traced = TracedRun{row.configuration + " install" + when, row.run, std::move(requests)};
                 else if (row.run.ok && !play_traced && row.kind == RunKind::warm_play)
-                    play_traced = Traced{row, std::move(requests)};
+                    play_traced = TracedRun{row.configuration + when, row.run, std::move(requests)};
                 if (configuration.kind != RunKind::install || bench.windows_exe.empty()) continue;
                 fs::create_directories(folder);
                 Row windows{link, "wine: " + row.configuration, row.kind, round, {}, 0, load_average()};
@@ -377,8 +276,8 @@ bool run_setting(Bench& bench, std::size_t requests_per_connection) {
         }
     }
     print_table(rows, bench.scheme, bench.total_mb, bench.cap_mbit, requests_per_connection);
-    if (install_traced) print_install_timeline(*install_traced);
-    if (play_traced) print_play_breakdown(*play_traced, bench.java);
+    if (install_traced) print_install_stages(*install_traced);
+    if (play_traced) print_play_breakdown(*play_traced, bench.java, PIECE_CALLS);
     return true;
 }
 

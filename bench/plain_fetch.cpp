@@ -59,7 +59,7 @@ int plain_fetch_child(const fs::path& url_list, const fs::path& folder, const ch
             curl_easy_setopt(easy, CURLOPT_URL, urls[next].c_str());
             curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
                              concurrency.http2 ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1);
-            curl_easy_setopt(easy, CURLOPT_PIPEWAIT, concurrency.http2 ? 1L : 0L);
+            curl_easy_setopt(easy, CURLOPT_PIPEWAIT, concurrency.http2 && concurrency.pipewait ? 1L : 0L);
             curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file);
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_to_file);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);

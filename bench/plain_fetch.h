@@ -7,7 +7,7 @@
 // libcurl multi into numbered files in folder, with no checks and no order,
 // nothing but the transfers. The concurrency gives the transfers in flight,
 // the connections to the host and whether to offer HTTP/2 (then multiplexed,
-// with PIPEWAIT), as curl itself does with --parallel. A fetch that fails goes
+// and with PIPEWAIT when it asks for it), as curl itself does with --parallel. A fetch that fails goes
 // again, up to 5 tries (a server ending an HTTP/2 connection refuses the
 // streams it will not answer). ca_file holds the roots the launcher trusts;
 // libcurl parses a file once for all connections. Prints the figures
