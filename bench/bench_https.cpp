@@ -1,141 +1,66 @@
 // Cold installs of a game shaped like the real 26.1 (4,750 asset objects, 61
 // libraries, about 560 MB) from nginx over TLS, behind the delay proxy, for
-// several ways of spreading the transfers over connections, next to a plain
-// fetch of the same files on 64 HTTP/1.1 connections (the baseline).
+// several ways of spreading the transfers over connections, next to plain
+// fetches of the same files (the baselines: 64 HTTP/1.1 connections, and one
+// HTTP/2 connection with 64 streams), and a warm Play: a whole run over the
+// installed game up to GameStarted.
 //   bench_https [rounds] [rtt_ms] [mbit_cap] [asset_objects] [configurations] [requests_per_connection] [scheme]
 // Defaults: 2 rounds, 30 ms, 100 Mbit/s (0: no capped runs), 4750 objects, every configuration
 // (a comma-separated list of their numbers in install_child.cpp picks some; 0
-// is the baseline), and a server that never ends a connection (0); nginx's own
-// default, which real servers keep, is 1000. Scheme "http" takes the same files
-// from the same nginx over plain HTTP/1.1 instead of TLS ("https", the default).
+// and 11 are the baselines, 12 the warm Play), and a server that never ends a
+// connection (0); nginx's own default, which real servers keep, is 1000. A
+// comma-separated list of requests per connection runs everything once per
+// setting, each with a server of its own and a table of its own. Scheme "http"
+// takes the same files from the same nginx over plain HTTP/1.1 instead of TLS
+// ("https", the default); the HTTP/2 baseline is then left out, since nginx
+// offers HTTP/2 only over TLS.
 // Every chosen configuration runs once per round at the
 // round trip alone and once with the cap. With KORVANE_BENCH_WINDOWS_INSTALL
 // naming the Windows build's install_once.exe (and WINEPREFIX a prepared
-// prefix), each configuration but the baseline also runs under Wine ("wine:"
-// rows; their CPU time includes Wine's start). Each install
-// runs in a child process of its own, so its peak resident size and CPU time
-// are the installer's alone; connections are those nginx saw. x_baseline is the
+// prefix), each install configuration also runs under Wine ("wine:"
+// rows; their CPU time includes Wine's start). Each run
+// is a child process of its own, so its peak resident size and CPU time
+// are its own; connections are those nginx saw. x_baseline is the
 // wall time over the fastest baseline run at the same link, x_link the wall time
 // over the time the capped link needs for all bytes. load1 is the machine's
-// load when the run started. The generated files live in a temporary folder
+// load when the run started. After each table: the stages of the first
+// launcher-default install as nginx logged their requests, and where the
+// first warm Play's time went. The generated files live in a temporary folder
 // that is removed at the end.
-#include <curl/curl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fixtures_game.h"
+#include "game_fake_services.h"
 #include "https_site.h"
+#include "child_run.h"
 #include "install_child.h"
 #include "measure.h"
+#include "plain_fetch.h"
+#include "run_report.h"
+#include "shell_script.h"
 #include "temp_dir.h"
+#include "warm_play.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t BASELINE_CONNECTIONS = 64;
-
-// ---- child side: one measured run ----
-
-size_t write_to_file(char* data, size_t size, size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
-}
-
-// Every listed URL fetched on 64 HTTP/1.1 connections into numbered files:
-// no checks, no order, nothing but the transfers. ca_file holds the same roots
-// the launcher trusts; libcurl parses a file once for all connections.
-int fetch_child(const fs::path& url_list, const fs::path& folder, const char* ca_file) {
-    std::vector<std::string> urls;
-    std::ifstream list(url_list);
-    for (std::string url; std::getline(list, url);) urls.push_back(url);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURLM* multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(BASELINE_CONNECTIONS));
-    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(BASELINE_CONNECTIONS));
-    std::map<CURL*, std::FILE*> running;
-    std::size_t next = 0;
-    std::size_t failed = 0;
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<CURL*> idle;
-    while (next < urls.size() || !running.empty()) {
-        while (next < urls.size() && running.size() < BASELINE_CONNECTIONS) {
-            CURL* easy = idle.empty() ? curl_easy_init() : idle.back();
-            if (!idle.empty()) idle.pop_back();
-            std::FILE* file = std::fopen((folder / std::to_string(next)).c_str(), "wb");
-            curl_easy_setopt(easy, CURLOPT_URL, urls[next].c_str());
-            curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-            curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file);
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_to_file);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
-            curl_multi_add_handle(multi, easy);
-            running[easy] = file;
-            ++next;
-        }
-        int still = 0;
-        curl_multi_perform(multi, &still);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            long status = 0;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-            if (message->data.result != CURLE_OK || status != 200) ++failed;
-            std::fclose(running[message->easy_handle]);
-            running.erase(message->easy_handle);
-            curl_multi_remove_handle(multi, message->easy_handle);
-            idle.push_back(message->easy_handle);
-        }
-        if (!running.empty()) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    if (failed > 0) {
-        std::fprintf(stderr, "%zu fetches failed\n", failed);
-        return 1;
-    }
-    print_figures(wall.count());
-    return 0;
-}
-
-// ---- parent side ----
-
-struct ChildRun {
-    bool ok = false;
-    double wall_s = 0;
-    double cpu_s = 0;
-    double peak_rss_mib = 0;
-};
-
-// Runs a child that prints one line of figures: this program with arguments,
-// or with windows_exe the Windows build's install_once.exe under Wine, whose CPU
-// time and peak resident size are the kernel's figures for the Wine process.
-ChildRun run_child(std::vector<std::string> arguments, const std::string& windows_exe = "") {
-    if (windows_exe.empty()) {
-        arguments.insert(arguments.begin(), "/proc/self/exe");
-    } else {
-        arguments.insert(arguments.begin(), {"/usr/lib/wine/wine64", windows_exe});
-    }
-    const ChildExit child = run_program(arguments);
-    ChildRun run;
-    long peak_kib = 0;
-    run.ok = child.ok &&
-             std::sscanf(child.output.c_str(), "%lf %lf %ld", &run.wall_s, &run.cpu_s, &peak_kib) == 3;
-    if (!windows_exe.empty()) {
-        run.cpu_s = child.cpu_s;
-        peak_kib = child.peak_kib;
-    }
-    run.peak_rss_mib = static_cast<double>(peak_kib) / 1024.0;
-    return run;
-}
+// How often the warm breakdown calls each piece it times alone.
+constexpr std::size_t PIECE_CALLS = 7;
+// The one bundled mod that a run copies into the mods folder.
+constexpr std::size_t BUNDLED_MOD_BYTES = 1 << 20;
 
 // The delay proxy in front of nginx, on a fixed port so the documents' addresses hold.
 class Proxy {
@@ -180,6 +105,7 @@ double load_average() {
 struct Row {
     std::string link;
     std::string configuration;
+    RunKind kind = RunKind::install;
     int round = 0;
     ChildRun run;
     std::size_t connections = 0;
@@ -190,7 +116,7 @@ void print_table(const std::vector<Row>& rows, const std::string& scheme, double
                  std::size_t requests_per_connection) {
     std::map<std::string, double> best_baseline;
     for (const auto& row : rows) {
-        if (row.configuration != configurations()[0].name || !row.run.ok) continue;
+        if (row.kind != RunKind::plain_fetch || !row.run.ok) continue;
         auto [at, added] = best_baseline.emplace(row.link, row.run.wall_s);
         if (!added) at->second = std::min(at->second, row.run.wall_s);
     }
@@ -198,6 +124,7 @@ void print_table(const std::vector<Row>& rows, const std::string& scheme, double
     std::printf("\n%s; files: %.1f MB", scheme == "http" ? "plain HTTP/1.1" : "TLS", total_mb);
     if (cap_mbit > 0) std::printf("; bytes / link at %.0f Mbit/s: %.2f s", cap_mbit, link_s);
     if (requests_per_connection > 0) std::printf("; the server ends a connection after %zu requests", requests_per_connection);
+    else std::printf("; the server never ends a connection");
     std::printf("\n");
     std::printf("%-16s %-32s %5s %8s %6s %9s %7s %10s %9s %6s\n", "link", "configuration", "round", "wall_s",
                 "conns", "peak_mib", "cpu_s", "x_baseline", "x_link", "load1");
@@ -207,60 +134,184 @@ void print_table(const std::vector<Row>& rows, const std::string& scheme, double
             std::printf("%-16s %-32s %5d %8s\n", row.link.c_str(), row.configuration.c_str(), row.round, "FAILED");
             continue;
         }
+        // A warm Play fetches three documents: neither ratio says anything about it.
+        const bool cold = row.kind != RunKind::warm_play;
         const auto baseline = best_baseline.find(row.link);
+        char over_baseline[16] = "-";
+        if (cold && baseline != best_baseline.end())
+            std::snprintf(over_baseline, sizeof over_baseline, "%.2f", row.run.wall_s / baseline->second);
         char over_link[16] = "-";
-        if (capped) std::snprintf(over_link, sizeof over_link, "%.2f", row.run.wall_s / link_s);
-        std::printf("%-16s %-32s %5d %8.2f %6zu %9.1f %7.2f %10.2f %9s %6.2f\n", row.link.c_str(),
+        if (cold && capped) std::snprintf(over_link, sizeof over_link, "%.2f", row.run.wall_s / link_s);
+        std::printf("%-16s %-32s %5d %8.2f %6zu %9.1f %7.2f %10s %9s %6.2f\n", row.link.c_str(),
                     row.configuration.c_str(), row.round, row.run.wall_s, row.connections, row.run.peak_rss_mib,
-                    row.run.cpu_s, baseline != best_baseline.end() ? row.run.wall_s / baseline->second : 0.0,
-                    over_link, row.load);
+                    row.run.cpu_s, over_baseline, over_link, row.load);
     }
     std::fflush(stdout);
 }
 
-int benchmark(int argc, char** argv) {
-    const int rounds = static_cast<int>(number_argument(argc, argv, 1, 2));
-    const double rtt_ms = static_cast<double>(number_argument(argc, argv, 2, 30));
-    const double cap_mbit = static_cast<double>(number_argument(argc, argv, 3, 100));
-    const std::size_t assets = number_argument(argc, argv, 4, 4750);
-    std::vector<std::size_t> every(configurations().size());
-    for (std::size_t c = 0; c < every.size(); ++c) every[c] = c;
-    const auto chosen = list_argument(argc, argv, 5, every);
-    const std::size_t requests_per_connection = number_argument(argc, argv, 6, 0);
-    const std::string scheme = argc > 7 ? argv[7] : "https";
-    if (scheme != "https" && scheme != "http") {
-        std::fprintf(stderr, "scheme: https or http, not %s\n", scheme.c_str());
-        return 1;
-    }
-    const char* windows_named = std::getenv("KORVANE_BENCH_WINDOWS_INSTALL");
-    const std::string windows_exe = windows_named != nullptr ? windows_named : "";
+// What every setting of one invocation shares.
+struct Bench {
+    int rounds = 0;
+    double rtt_ms = 0;
+    double cap_mbit = 0;
+    std::vector<std::size_t> chosen;
+    std::string scheme;
+    std::string windows_exe;
+    fs::path root;
+    std::string base;
+    int proxy_port = 0;
+    fs::path url_list;
+    double total_mb = 0;
+    // The warm Play's game folder, installed by its first run, its Java and its working folder.
+    fs::path play_folder;
+    fs::path java;
+    fs::path play_cwd;
+    bool play_installed = false;
+};
 
-    TempDir root;
-    fs::create_directories(root.path() / "site");
+// A Java stand-in that answers "-version" as Java 25 and, as the game, ends at once with 0.
+fs::path write_java_stand_in(const fs::path& folder) {
+    return write_shell_script(folder, "java",
+                              "if [ \"$1\" = \"-version\" ]; then\n"
+                              "  echo 'openjdk version \"25.0.1\" 2025-10-21 LTS' >&2\n"
+                              "fi\n"
+                              "exit 0\n");
+}
+
+void prepare_play(Bench& bench) {
+    bench.play_folder = bench.root / "play-game";
+    bench.java = write_java_stand_in(bench.root);
+    bench.play_cwd = bench.root / "play-cwd";
+    const fs::path mods = bench.play_cwd / "resources" / "mods";
+    fs::create_directories(mods);
+    std::ofstream(mods / "bundled-mod.jar", std::ios::binary) << GameFakeServices::generated_body(BUNDLED_MOD_BYTES);
+}
+
+ChildRun play_run(const Bench& bench) {
+    return run_child({"--play", bench.base, bench.play_folder.string(), bench.java.string(), bench.play_cwd.string()});
+}
+
+// Every chosen configuration against a server that ends a connection after
+// requests_per_connection requests (0: never), then its table, the stages of
+// its first launcher-default install and the breakdown of its first warm Play.
+bool run_setting(Bench& bench, std::size_t requests_per_connection) {
     ConnectionLimits limits;
     if (requests_per_connection > 0) limits.requests = static_cast<long>(requests_per_connection);
-    auto site = HttpsSite::start(root.path() / "site", limits);
+    auto site = HttpsSite::start(bench.root / "site", limits);
     if (!site) {
         std::fprintf(stderr, "%s\n", site.error().c_str());
-        return 1;
+        return false;
     }
     setenv("KORVANE_TEST_CA_FILE", (*site)->ca_file().c_str(), 1);
-    // The baseline's roots: the list the launcher embeds and the test CA.
-    const fs::path roots = root.path() / "roots.pem";
+    // The baselines' roots: the list the launcher embeds and this site's test CA.
+    const fs::path roots = bench.root / "roots.pem";
     {
         std::ofstream out(roots);
         out << std::ifstream(EMBEDDED_CA_BUNDLE).rdbuf() << '\n' << std::ifstream((*site)->ca_file()).rdbuf();
     }
-    const int upstream = scheme == "http" ? (*site)->plain_port() : (*site)->port();
-    // The first proxy picks the port that every later one takes over.
-    int proxy_port = Proxy(0, upstream, rtt_ms, 0).port();
-    if (proxy_port == 0) {
+    const int upstream = bench.scheme == "http" ? (*site)->plain_port() : (*site)->port();
+
+    std::vector<Row> rows;
+    std::optional<TracedRun> install_traced;
+    std::optional<TracedRun> play_traced;
+    std::uintmax_t log_at = 0;
+    const auto next_requests = [&] { return (*site)->requests(log_at, &log_at); };
+    const auto keep = [&rows](const Row& row) {
+        std::fprintf(stderr, "%s | %s | round %d: %.2f s, %zu connections, load %.2f\n", row.link.c_str(),
+                     row.configuration.c_str(), row.round, row.run.wall_s, row.connections, row.load);
+        rows.push_back(row);
+    };
+    std::vector<double> links = {0.0};
+    if (bench.cap_mbit > 0) links.push_back(bench.cap_mbit);
+    for (const double mbit : links) {
+        Proxy proxy(bench.proxy_port, upstream, bench.rtt_ms, mbit);
+        char link[32];
+        std::snprintf(link, sizeof link, mbit > 0 ? "%.0f ms %.0f Mbit" : "%.0f ms", bench.rtt_ms, mbit);
+        for (int round = 1; round <= bench.rounds; ++round) {
+            for (const std::size_t c : bench.chosen) {
+                const Configuration& configuration = configurations().at(c);
+                if (configuration.kind == RunKind::plain_fetch && configuration.concurrency.http2 &&
+                    bench.scheme == "http")
+                    continue;
+                if (configuration.kind == RunKind::warm_play && !bench.play_installed) {
+                    const ChildRun installing = play_run(bench);
+                    next_requests();
+                    if (!installing.ok) std::fprintf(stderr, "the warm Play's first, installing run failed\n");
+                    bench.play_installed = installing.ok;
+                }
+                const fs::path folder = bench.root / "run";
+                fs::create_directories(folder);
+                Row row{link, configuration.name, configuration.kind, round, {}, 0, load_average()};
+                switch (configuration.kind) {
+                    case RunKind::plain_fetch:
+                        row.run = run_child({"--fetch", bench.url_list.string(), folder.string(), roots.string(),
+                                             std::to_string(c)});
+                        break;
+                    case RunKind::install:
+                        row.run = run_child({"--install", bench.base, std::to_string(c), folder.string()});
+                        break;
+                    case RunKind::warm_play:
+                        if (bench.play_installed) row.run = play_run(bench);
+                        break;
+                }
+                auto requests = next_requests();
+                row.connections = distinct_connections(requests);
+                fs::remove_all(folder);
+                keep(row);
+                const std::string when = " (" + row.link + ", round " + std::to_string(round) + ")";
+                if (row.run.ok && !install_traced && row.configuration == LAUNCHER_DEFAULT_NAME)
+                    install_traced = TracedRun{row.configuration + " install" + when, row.run, std::move(requests)};
+                else if (row.run.ok && !play_traced && row.kind == RunKind::warm_play)
+                    play_traced = TracedRun{row.configuration + when, row.run, std::move(requests)};
+                if (configuration.kind != RunKind::install || bench.windows_exe.empty()) continue;
+                fs::create_directories(folder);
+                Row windows{link, "wine: " + row.configuration, row.kind, round, {}, 0, load_average()};
+                setenv("KORVANE_TEST_CA_FILE", ("Z:" + (*site)->ca_file().string()).c_str(), 1);
+                windows.run = run_child({bench.base, std::to_string(c), "Z:" + folder.string()}, bench.windows_exe);
+                setenv("KORVANE_TEST_CA_FILE", (*site)->ca_file().c_str(), 1);
+                windows.connections = distinct_connections(next_requests());
+                fs::remove_all(folder);
+                keep(windows);
+            }
+        }
+    }
+    print_table(rows, bench.scheme, bench.total_mb, bench.cap_mbit, requests_per_connection);
+    if (install_traced) print_install_stages(*install_traced);
+    if (play_traced) print_play_breakdown(*play_traced, bench.java, PIECE_CALLS);
+    return true;
+}
+
+int benchmark(int argc, char** argv) {
+    Bench bench;
+    bench.rounds = static_cast<int>(number_argument(argc, argv, 1, 2));
+    bench.rtt_ms = static_cast<double>(number_argument(argc, argv, 2, 30));
+    bench.cap_mbit = static_cast<double>(number_argument(argc, argv, 3, 100));
+    const std::size_t assets = number_argument(argc, argv, 4, 4750);
+    std::vector<std::size_t> every(configurations().size());
+    for (std::size_t c = 0; c < every.size(); ++c) every[c] = c;
+    bench.chosen = list_argument(argc, argv, 5, every);
+    const auto settings = list_argument(argc, argv, 6, {0});
+    bench.scheme = argc > 7 ? argv[7] : "https";
+    if (bench.scheme != "https" && bench.scheme != "http") {
+        std::fprintf(stderr, "scheme: https or http, not %s\n", bench.scheme.c_str());
+        return 1;
+    }
+    const char* windows_named = std::getenv("KORVANE_BENCH_WINDOWS_INSTALL");
+    bench.windows_exe = windows_named != nullptr ? windows_named : "";
+
+    TempDir root;
+    bench.root = root.path();
+    fs::create_directories(bench.root / "site");
+    // The first proxy picks the port that every later one takes over; it is
+    // never connected to, so it needs no server behind it.
+    bench.proxy_port = Proxy(0, 0, bench.rtt_ms, 0).port();
+    if (bench.proxy_port == 0) {
         std::fprintf(stderr, "the delay proxy did not start\n");
         return 1;
     }
     // By name: Schannel in the Windows build matches only the certificate's DNS name.
-    const std::string base = scheme + "://localhost:" + std::to_string(proxy_port);
-    const fs::path url_list = root.path() / "urls.txt";
+    bench.base = bench.scheme + "://localhost:" + std::to_string(bench.proxy_port);
+    bench.url_list = bench.root / "urls.txt";
     {
         GameFixtureOptions options;
         options.asset_objects = assets;
@@ -268,62 +319,32 @@ int benchmark(int argc, char** argv) {
         options.generated_client_size = 38 << 20;
         options.asset_object_mean_size = 98 << 10;
         options.bulk_library_mean_size = 768 << 10;
-        const GameFixture fixture = build_game_fixture(base, options);
-        fixture.write_to(root.path() / "site");
-        std::ofstream urls(url_list);
-        for (const auto& [path, bytes] : fixture.files) urls << base << path << '\n';
-        urls << base << FIXTURE_CLIENT_PATH << '\n';
+        const GameFixture fixture = build_game_fixture(bench.base, options);
+        fixture.write_to(bench.root / "site");
+        std::ofstream urls(bench.url_list);
+        for (const auto& [path, bytes] : fixture.files) urls << bench.base << path << '\n';
+        urls << bench.base << FIXTURE_CLIENT_PATH << '\n';
     }
-    const double total_mb = folder_mib(root.path() / "site") * (1 << 20) / 1e6;
-    std::fprintf(stderr, "files: %.1f MB under %s\n", total_mb, root.path().c_str());
-
-    std::vector<Row> rows;
-    const auto keep = [&rows](const Row& row) {
-        std::fprintf(stderr, "%s | %s | round %d: %.2f s, %zu connections, load %.2f\n", row.link.c_str(),
-                     row.configuration.c_str(), row.round, row.run.wall_s, row.connections, row.load);
-        rows.push_back(row);
-    };
-    std::uintmax_t log_at = 0;
-    (*site)->requests(0, &log_at);
-    std::vector<double> links = {0.0};
-    if (cap_mbit > 0) links.push_back(cap_mbit);
-    for (const double mbit : links) {
-        Proxy proxy(proxy_port, upstream, rtt_ms, mbit);
-        char link[32];
-        std::snprintf(link, sizeof link, mbit > 0 ? "%.0f ms %.0f Mbit" : "%.0f ms", rtt_ms, mbit);
-        for (int round = 1; round <= rounds; ++round) {
-            for (const std::size_t c : chosen) {
-                const fs::path folder = root.path() / "run";
-                fs::create_directories(folder);
-                Row row{link, configurations().at(c).name, round, {}, 0, load_average()};
-                row.run = c == 0 ? run_child({"--fetch", url_list.string(), folder.string(), roots.string()})
-                                 : run_child({"--install", base, std::to_string(c), folder.string()});
-                row.connections = distinct_connections((*site)->requests(log_at, &log_at));
-                fs::remove_all(folder);
-                keep(row);
-                if (c == 0 || windows_exe.empty()) continue;
-                fs::create_directories(folder);
-                Row windows{link, "wine: " + row.configuration, round, {}, 0, load_average()};
-                setenv("KORVANE_TEST_CA_FILE", ("Z:" + (*site)->ca_file().string()).c_str(), 1);
-                windows.run = run_child({base, std::to_string(c), "Z:" + folder.string()}, windows_exe);
-                setenv("KORVANE_TEST_CA_FILE", (*site)->ca_file().c_str(), 1);
-                windows.connections = distinct_connections((*site)->requests(log_at, &log_at));
-                fs::remove_all(folder);
-                keep(windows);
-            }
-        }
+    bench.total_mb = folder_mib(bench.root / "site") * (1 << 20) / 1e6;
+    std::fprintf(stderr, "files: %.1f MB under %s\n", bench.total_mb, bench.root.c_str());
+    prepare_play(bench);
+    for (const std::size_t requests_per_connection : settings) {
+        if (!run_setting(bench, requests_per_connection)) return 1;
     }
-    print_table(rows, scheme, total_mb, cap_mbit, requests_per_connection);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--install") {
-        const std::size_t index = std::stoul(argv[3]);
-        return install_child(argv[2], configurations().at(index), argv[4]);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc == 5 && mode == "--install") {
+        return install_child(argv[2], configurations().at(std::stoul(argv[3])), argv[4]);
     }
-    if (argc == 5 && std::string(argv[1]) == "--fetch") return fetch_child(argv[2], argv[3], argv[4]);
+    if (argc == 6 && mode == "--fetch") {
+        return plain_fetch_child(argv[2], argv[3], argv[4], configurations().at(std::stoul(argv[5])).concurrency);
+    }
+    if (argc == 6 && mode == "--play") return play_child(argv[2], argv[3], argv[4], argv[5]);
+    if (argc == 4 && mode == "--pieces") return play_pieces_child(argv[2], std::stoul(argv[3]));
     return benchmark(argc, argv);
 }

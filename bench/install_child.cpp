@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 const std::vector<Configuration>& configurations() {
     static const std::vector<Configuration> all = {
-        {"fetch-64 (baseline)", {}},
+        {"fetch-64 h1 (baseline)", {.in_flight = 64, .host_connections = 64, .http2 = false}, RunKind::plain_fetch},
         {"h1 16", {.in_flight = 16, .http2 = false}},
         {"h1 32", {.in_flight = 32, .http2 = false}},
         {"h1 64", {.in_flight = 64, .http2 = false}},
@@ -22,14 +22,20 @@ const std::vector<Configuration>& configurations() {
         {"h2 8 conns x 8 streams", {.in_flight = 64, .host_connections = 8, .streams_per_connection = 8}},
         {"h2 1 conn, 96 in flight", {.in_flight = 96, .host_connections = 1, .streams_per_connection = 100}},
         {"h1 64 on 16 conns", {.in_flight = 64, .host_connections = 16, .http2 = false}},
-        {"launcher default", DEFAULT_CONCURRENCY},
+        {LAUNCHER_DEFAULT_NAME, DEFAULT_CONCURRENCY},
+        {"fetch-64 h2 (baseline)", {.in_flight = 64, .host_connections = 1}, RunKind::plain_fetch},
+        {"warm Play", DEFAULT_CONCURRENCY, RunKind::warm_play},
     };
     return all;
 }
 
-void print_figures(double wall_s) {
-    std::printf("%.3f %.3f %ld\n", wall_s, cpu_seconds(), peak_rss_kib());
+void print_figures(double wall_s, double started_epoch_s) {
+    std::printf("%.3f %.3f %ld %.6f\n", wall_s, cpu_seconds(), peak_rss_kib(), started_epoch_s);
     std::fflush(stdout);
+}
+
+double epoch_seconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 int install_child(const std::string& base, const Configuration& configuration, const fs::path& folder) {
@@ -37,6 +43,7 @@ int install_child(const std::string& base, const Configuration& configuration, c
     if (!client) return 1;
     client->set_concurrency(configuration.concurrency);
     auto [sender, receiver] = make_event_channel();
+    const double started = epoch_seconds();
     const auto start = std::chrono::steady_clock::now();
     auto installed = install_game(*client, fake_service_targets(base, folder / ".minecraft"), sender);
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
@@ -44,6 +51,6 @@ int install_child(const std::string& base, const Configuration& configuration, c
         std::fprintf(stderr, "install failed: %s\n", installed.error().c_str());
         return 1;
     }
-    print_figures(wall.count());
+    print_figures(wall.count(), started);
     return 0;
 }

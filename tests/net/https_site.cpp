@@ -64,12 +64,14 @@ std::string nginx_config(const fs::path& folder, const fs::path& root, int port,
     std::ostringstream conf;
     // One process that stays in the foreground, so it runs as whoever starts it
     // and ends with the object. Every request is logged at once with its
-    // connection's serial number and its count on that connection.
+    // connection's serial number, its count on that connection, when it was
+    // logged and how long the request and its connection had lasted by then.
     conf << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << f << "/nginx.pid;\n"
          << "error_log " << f << "/error.log warn;\n"
          << "events { worker_connections 4096; }\n"
          << "http {\n"
-         << "  log_format korvane '$connection $connection_requests $server_protocol $status $body_bytes_sent $uri';\n"
+         << "  log_format korvane '$connection $connection_requests $server_protocol $status $body_bytes_sent "
+            "$msec $request_time $connection_time $uri';\n"
          << "  access_log " << f << "/access.log korvane;\n"
          << "  client_body_temp_path " << f << "/tmp-body;\n  proxy_temp_path " << f << "/tmp-proxy;\n"
          << "  fastcgi_temp_path " << f << "/tmp-fastcgi;\n  uwsgi_temp_path " << f << "/tmp-uwsgi;\n"
@@ -162,7 +164,8 @@ std::vector<HttpsSite::Request> HttpsSite::requests(std::uintmax_t from, std::ui
         std::istringstream fields(line);
         Request request;
         if (fields >> request.connection >> request.connection_request >> request.protocol >> request.status >>
-            request.body_bytes >> request.path) {
+            request.body_bytes >> request.logged_at >> request.request_seconds >> request.connection_seconds >>
+            request.path) {
             found.push_back(std::move(request));
         }
     }

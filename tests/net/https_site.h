@@ -49,6 +49,9 @@ public:
         std::string protocol;          // "HTTP/2.0", "HTTP/1.1"
         int status = 0;
         long long body_bytes = 0;
+        double logged_at = 0;           // when it was logged: seconds since the epoch, to the millisecond
+        double request_seconds = 0;     // from reading its first bytes to the log line
+        double connection_seconds = 0;  // its connection's age at the log line
         std::string path;
     };
     // Every request logged from byte `from` of the log on; `end` gets the log's size.
