@@ -81,6 +81,9 @@ std::string nginx_config(const fs::path& folder, const fs::path& root, int port,
          << "  types { }\n  default_type application/octet-stream;\n"
          << "  server {\n    listen 127.0.0.1:" << port << " ssl http2;\n    listen 127.0.0.1:" << plain_port << ";\n"
          << "    ssl_certificate " << f << "/cert.pem;\n    ssl_certificate_key " << f << "/key.pem;\n"
+         // TLS 1.3 as the file hosts the launcher meets speak it (one round trip to
+         // a connection where 1.2 takes two); nginx 1.22's default lacks it.
+         << "    ssl_protocols TLSv1.2 TLSv1.3;\n"
          << "    root " << root.string() << ";\n  }\n}\n";
     return conf.str();
 }
