@@ -50,6 +50,7 @@ std::unique_ptr<HttpEngine> HttpEngine::create(std::stop_token stop) {
     if (!roots) return nullptr;
     engine->settings_.roots = std::move(*roots);
     engine->settings_.share = engine->share_.get();
+    engine->settings_.gate = &engine->gate_;
     engine->set_concurrency(DEFAULT_CONCURRENCY);
     return engine;
 }
@@ -58,6 +59,7 @@ HttpEngine::~HttpEngine() {
     wake_on_stop_.reset();
     for (auto& [easy, transfer] : running_) curl_multi_remove_handle(multi_.get(), easy);
     running_.clear();
+    held_.clear();
     ended_.clear();
 }
 
@@ -81,12 +83,39 @@ void HttpEngine::set_file_limits(const FileLimits& limits) {
 
 std::expected<void, std::string> HttpEngine::launch(std::unique_ptr<Transfer> transfer) {
     OneCaller caller(in_use_);
-    CURL* easy = transfer->easy.get();
-    if (CURLMcode code = curl_multi_add_handle(multi_.get(), easy); code != CURLM_OK) {
-        return std::unexpected(curl_multi_strerror(code));
-    }
-    running_.emplace(easy, std::move(transfer));
+    if (CURLMcode code = admit(transfer); code != CURLM_OK) return std::unexpected(curl_multi_strerror(code));
     return {};
+}
+
+// Onto the multi handle, or held back while the next connection to its host
+// is being opened; the transfer stays the caller's only when adding fails.
+CURLMcode HttpEngine::admit(std::unique_ptr<Transfer>& transfer) {
+    if (transfer->gate != nullptr && gate_.must_wait(transfer->origin)) {
+        std::string origin = transfer->origin;
+        held_.emplace_back(std::move(origin), std::move(transfer));
+        return CURLM_OK;
+    }
+    CURL* easy = transfer->easy.get();
+    const CURLMcode code = curl_multi_add_handle(multi_.get(), easy);
+    if (code == CURLM_OK) running_.emplace(easy, std::move(transfer));
+    return code;
+}
+
+// Every held transfer whose host has its new connection up joins the multi
+// handle in the same round, so all of them find that connection and share it.
+void HttpEngine::release_held() {
+    std::vector<std::unique_ptr<Transfer>> released;
+    std::erase_if(held_, [&](auto& entry) {
+        if (gate_.must_wait(entry.first)) return false;
+        released.push_back(std::move(entry.second));
+        return true;
+    });
+    for (auto& transfer : released) {
+        if (CURLMcode code = admit(transfer); code != CURLM_OK) {
+            std::snprintf(transfer->error, CURL_ERROR_SIZE, "%s", curl_multi_strerror(code));
+            ended_.push_back({std::move(transfer), CURLE_FAILED_INIT});
+        }
+    }
 }
 
 std::unique_ptr<Transfer> HttpEngine::take(CURL* easy) {
@@ -104,7 +133,17 @@ std::unique_ptr<Transfer> HttpEngine::detach(const void* owner, std::size_t id) 
         return transfer->owner == owner && transfer->id == id;
     };
     auto running = std::find_if(running_.begin(), running_.end(), [&](const auto& entry) { return matches(entry.second); });
-    if (running != running_.end()) return take(running->first);
+    if (running != running_.end()) {
+        std::unique_ptr<Transfer> transfer = take(running->first);
+        gate_.forget(transfer.get());
+        return transfer;
+    }
+    auto held = std::find_if(held_.begin(), held_.end(), [&](const auto& entry) { return matches(entry.second); });
+    if (held != held_.end()) {
+        std::unique_ptr<Transfer> transfer = std::move(held->second);
+        held_.erase(held);
+        return transfer;
+    }
     auto ended = std::find_if(ended_.begin(), ended_.end(), [&](const Ended& entry) { return matches(entry.transfer); });
     if (ended == ended_.end()) return nullptr;
     std::unique_ptr<Transfer> transfer = std::move(ended->transfer);
@@ -112,14 +151,27 @@ std::unique_ptr<Transfer> HttpEngine::detach(const void* owner, std::size_t id) 
     return transfer;
 }
 
-// Every running transfer ends with the code, and with the text when one is given.
+// Every running or held transfer ends with the code, and with the text when one is given.
 void HttpEngine::end_all(CURLcode code, const char* text) {
-    for (auto& [easy, transfer] : running_) {
-        curl_multi_remove_handle(multi_.get(), easy);
+    const auto end = [&](std::unique_ptr<Transfer>& transfer) {
         if (text != nullptr) std::snprintf(transfer->error, CURL_ERROR_SIZE, "%s", text);
         ended_.push_back({std::move(transfer), code});
+    };
+    for (auto& [easy, transfer] : running_) {
+        curl_multi_remove_handle(multi_.get(), easy);
+        gate_.forget(transfer.get());
+        end(transfer);
     }
+    for (auto& [origin, transfer] : held_) end(transfer);
     running_.clear();
+    held_.clear();
+}
+
+// The version a transfer was answered in says whether its host multiplexes.
+void HttpEngine::learn_multiplexing(const Transfer& transfer) {
+    long version = 0;
+    curl_easy_getinfo(transfer.easy.get(), CURLINFO_HTTP_VERSION, &version);
+    if (version != 0) gate_.learn(transfer.current_origin(), version >= CURL_HTTP_VERSION_2_0);
 }
 
 // One round of work on every running transfer, then a wait for the network
@@ -138,16 +190,19 @@ void HttpEngine::drive() {
         const CURLcode result = message->data.result;
         auto transfer = take(message->easy_handle);
         if (!transfer) continue;
-        if (result != CURLE_OK && settings_.proxy) note_proxy_failure(transfer->easy.get(), result, *settings_.proxy);
-        if (transfer->prepare_resend(result)) {
-            CURL* easy = transfer->easy.get();
-            if (curl_multi_add_handle(multi_.get(), easy) == CURLM_OK) {
-                running_.emplace(easy, std::move(transfer));
-                continue;
-            }
+        // Refused by the gate, so it never tried to connect: it waits for the
+        // connection being opened and starts again once that is up.
+        if (const auto refused = gate_.forget(transfer.get()); refused && result != CURLE_OK) {
+            transfer->error[0] = '\0';
+            held_.emplace_back(*refused, std::move(transfer));
+            continue;
         }
+        learn_multiplexing(*transfer);
+        if (result != CURLE_OK && settings_.proxy) note_proxy_failure(transfer->easy.get(), result, *settings_.proxy);
+        if (transfer->prepare_resend(result) && admit(transfer) == CURLM_OK) continue;
         ended_.push_back({std::move(transfer), result});
     }
+    release_held();
     if (ended_.size() == before) curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
 }
 
@@ -165,7 +220,8 @@ std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner) {
             }
         }
         if (!mine.empty()) return mine;
-        if (std::none_of(running_.begin(), running_.end(), [&](const auto& entry) { return owned(entry.second); })) {
+        if (std::none_of(running_.begin(), running_.end(), [&](const auto& entry) { return owned(entry.second); }) &&
+            std::none_of(held_.begin(), held_.end(), [&](const auto& entry) { return owned(entry.second); })) {
             return {};
         }
         drive();

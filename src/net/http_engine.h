@@ -17,8 +17,10 @@
 // client's own requests, or one file fetcher), and a wait hands back only the
 // owner's ended transfers: those of other owners that end meanwhile are kept
 // for their own wait, so no caller ever loses another's result. A run's stop
-// request ends every running transfer at once. Used by one thread at a time
-// (checked in test builds).
+// request ends every running transfer at once. A transfer to a host whose
+// next HTTP/2 connection is being opened waits off the multi handle until it
+// is up (connection_gate.h). Used by one thread at a time (checked in test
+// builds).
 class HttpEngine {
 public:
     static std::unique_ptr<HttpEngine> create(std::stop_token stop);
@@ -53,6 +55,9 @@ private:
     void drive();
     void end_all(CURLcode code, const char* text);
     std::unique_ptr<Transfer> take(CURL* easy);
+    CURLMcode admit(std::unique_ptr<Transfer>& transfer);
+    void release_held();
+    void learn_multiplexing(const Transfer& transfer);
 
     struct MultiDeleter {
         void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
@@ -75,7 +80,11 @@ private:
     // Declared after the multi handle, so it goes first: its end waits for a
     // wake-up in progress on another thread.
     std::optional<std::stop_callback<WakeMulti>> wake_on_stop_;
+    ConnectionGate gate_;
     std::map<CURL*, std::unique_ptr<Transfer>> running_;
+    // Off the multi handle until their host's new connection is up, each
+    // with the origin it waits for.
+    std::vector<std::pair<std::string, std::unique_ptr<Transfer>>> held_;
     std::vector<Ended> ended_;
     std::atomic<bool> in_use_ = false;  // while a thread is inside a call
 };

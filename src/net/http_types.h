@@ -20,7 +20,9 @@ struct HttpConcurrency {
     std::size_t in_flight = 0;               // transfers at once; also the idle connections kept
     std::size_t host_connections = 0;        // connections to one host at most (0: no limit)
     std::size_t streams_per_connection = 0;  // HTTP/2 streams on one connection at most (0: libcurl's 100)
-    bool pipewait = true;                    // a new transfer waits to share a multiplexed connection
+    bool pipewait = true;                    // a new transfer waits to share a multiplexed connection,
+                                             // also the one replacing a connection the server ended
+                                             // (connection_gate.h)
     bool http2 = true;                       // offer HTTP/2 over TLS; false keeps to HTTP/1.1
 };
 

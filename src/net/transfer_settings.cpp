@@ -40,6 +40,31 @@ int abort_when_stopped(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_
     return static_cast<const Transfer*>(user)->stop->stop_requested() ? 1 : 0;
 }
 
+// Asked for each new connection after its socket is made and before it
+// connects. A refusal ends the transfer (libcurl 7.88 reports it as aborted
+// by a callback), and the engine holds it back until the connection being
+// opened is up.
+int open_when_gate_lets(void* user, curl_socket_t, curlsocktype purpose) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKOPT_OK;
+    return transfer->gate->may_open(transfer, transfer->current_origin()) ? CURL_SOCKOPT_OK : CURL_SOCKOPT_ERROR;
+}
+
+// Called when the transfer has a connection, made or reused, before its request goes.
+int tell_gate_connected(void* user, char*, char*, int, int) {
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->gate->settled(transfer);
+    return CURL_PREREQFUNC_OK;
+}
+
+bool apply_gate(CURL* h, Transfer* transfer) {
+    return transfer->gate == nullptr ||
+           (curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, open_when_gate_lets) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, transfer) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, tell_gate_connected) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PREREQDATA, transfer) == CURLE_OK);
+}
+
 bool apply_limits(CURL* h, const TransferLimits& limits) {
     return curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(limits.total.count())) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connect.count())) == CURLE_OK &&
@@ -71,6 +96,12 @@ long Transfer::status() const {
     return code;
 }
 
+std::string Transfer::current_origin() const {
+    char* url = nullptr;
+    curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &url);
+    return connection_origin(url != nullptr ? url : "");
+}
+
 std::string Transfer::failure_text(CURLcode code) const {
     if (code == CURLE_ABORTED_BY_CALLBACK && stop->stop_requested()) return std::string(RUN_STOPPED);
     return error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(code));
@@ -90,6 +121,9 @@ std::expected<std::unique_ptr<Transfer>, std::string> configured_transfer(const 
     const auto refused = std::unexpected(std::string("failed to set up HTTP request"));
     auto transfer = std::make_unique<Transfer>();
     transfer->stop = settings.stop;
+    // A transfer that is not to wait for a shared connection is never held back either.
+    transfer->gate = settings.concurrency.pipewait ? settings.gate : nullptr;
+    transfer->origin = connection_origin(url.c_str());
     transfer->easy.reset(curl_easy_init());
     CURL* h = transfer->easy.get();
     if (h == nullptr) return refused;
@@ -113,7 +147,7 @@ std::expected<std::unique_ptr<Transfer>, std::string> configured_transfer(const 
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abort_when_stopped) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, self) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, settings.stop->stop_possible() ? 0L : 1L) == CURLE_OK &&
-        apply_limits(h, limits) && apply_concurrency(h, settings.concurrency) &&
+        apply_limits(h, limits) && apply_concurrency(h, settings.concurrency) && apply_gate(h, transfer.get()) &&
         (settings.proxy == nullptr || route_through_proxy(h, *settings.proxy, url));
     if (!ok) return refused;
     return transfer;

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "net/body_file.h"
+#include "net/connection_gate.h"
 #include "net/http_types.h"
 #include "net/proxy_choice.h"
 #include "net/resend_rule.h"
@@ -29,6 +30,7 @@ struct TransferSettings {
     CURLSH* share = nullptr;                // TLS sessions, so a fresh connection resumes one
     HttpConcurrency concurrency;
     std::shared_ptr<ProxyChoice> proxy;     // the run's, see proxy_choice.h
+    ConnectionGate* gate = nullptr;         // the engine's, asked before each new connection
 };
 
 // The time a transfer may take: a total limit for documents, or for a file
@@ -55,6 +57,8 @@ struct Transfer {
     const void* owner = nullptr;  // who waits for it: a client's requests or one file fetcher
     std::size_t id = 0;
     const std::stop_token* stop = nullptr;
+    ConnectionGate* gate = nullptr;  // nullptr: never held back
+    std::string origin;  // of the URL asked for, see connection_origin
     Resends resends = Resends::for_get();
     // A document's body is kept in memory; a file's is streamed into the file
     // (emplaced by its fetcher), and only when the answer is a 2xx.
@@ -62,6 +66,8 @@ struct Transfer {
     SlistPtr headers;
 
     long status() const;
+    // The origin of the address the transfer is at now, after any redirect.
+    std::string current_origin() const;
     // libcurl's words, or RUN_STOPPED when the run's stop request ended it.
     std::string failure_text(CURLcode code) const;
     // Whether the transfer, ended with `code`, goes again (resend_rule.h); when

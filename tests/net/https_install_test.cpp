@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "env_override.h"
@@ -18,6 +19,23 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The most connections in use at one point of nginx's log, each counted from
+// its first logged request to its last.
+std::size_t most_open_at_once(const std::vector<HttpsSite::Request>& requests) {
+    std::map<long, std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        spans.try_emplace(requests[i].connection, i, i).first->second.second = i;
+    }
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const auto open = std::ranges::count_if(spans, [i](const auto& entry) {
+            return entry.second.first <= i && i <= entry.second.second;
+        });
+        most = std::max(most, static_cast<std::size_t>(open));
+    }
+    return most;
+}
 
 // A cold install of a fixture with a few hundred files (or, where connections
 // end, a real install's couple of thousand) from nginx over TLS, trusting the
@@ -114,7 +132,10 @@ TEST_F(HttpsInstall, ClientKeptToHttp11OpensUpToAConnectionPerTransferInFlight) 
 // GOAWAY on HTTP/2 with streams above its last id unprocessed, "Connection:
 // close" on HTTP/1.1. The streams it never processed go again on a new
 // connection, and the install ends as it does on a server that never closes.
-TEST_F(HttpsInstall, ServerEndingEachConnectionAfter100RequestsStillInstalls) {
+// Over HTTP/2 each GOAWAY is followed by one new connection that every waiting
+// transfer shares, so only the last connection serves fewer than 100 requests
+// (one more is allowed); HTTP/1.1 keeps its connections side by side.
+TEST_F(HttpsInstall, ServerEndingEachConnectionAfter100RequestsInstallsOnOneNewConnectionAtATime) {
     serve(ConnectionLimits{.requests = 100}, MANY_ASSET_OBJECTS);
     ASSERT_TRUE(site);
     const auto expected = events_over_plain_http(MANY_ASSET_OBJECTS);
@@ -127,7 +148,13 @@ TEST_F(HttpsInstall, ServerEndingEachConnectionAfter100RequestsStillInstalls) {
         ASSERT_GT(requests.size(), MANY_ASSET_OBJECTS) << protocol;
         EXPECT_TRUE(std::ranges::all_of(requests, [&](const auto& r) { return r.protocol == protocol; })) << protocol;
         EXPECT_TRUE(std::ranges::all_of(requests, [](const auto& r) { return r.connection_request <= 100; }));
-        EXPECT_GE(distinct_connections(requests), requests.size() / 100) << protocol;
+        const auto connections = distinct_connections(requests);
+        EXPECT_GE(connections, requests.size() / 100) << protocol;
+        if (concurrency.http2) {
+            EXPECT_LE(connections, (requests.size() + 99) / 100 + 1);
+        } else {
+            EXPECT_GT(most_open_at_once(requests), 1u);
+        }
     }
 }
 
