@@ -97,16 +97,16 @@ std::expected<std::string, std::string> install_assets(DownloadPool& pool, const
                                                        const std::filesystem::path& game_dir,
                                                        const std::string& asset_base_url, const EventSender& sender,
                                                        const CreationFailed& creation_failed,
-                                                       const AssetIndex* read_ahead) {
-    std::optional<AssetIndex> loaded;
+                                                       const AssetObjects* read_ahead) {
+    std::optional<AssetObjects> loaded;
     if (read_ahead == nullptr) {
         auto index = load_asset_index(pool, version, game_dir, creation_failed);
         if (!index) return std::unexpected(index.error());
-        loaded = std::move(*index);
+        loaded = AssetObjects{index->name,
+                              asset_downloads(index->index, asset_base_url, game_folders(game_dir).asset_objects)};
     }
-    const AssetIndex& index = read_ahead != nullptr ? *read_ahead : *loaded;
-    const auto downloads = asset_downloads(index.index, asset_base_url, game_folders(game_dir).asset_objects);
-    if (downloads.empty()) return index.name;
+    const auto& [name, downloads] = read_ahead != nullptr ? *read_ahead : *loaded;
+    if (downloads.empty()) return name;
     const std::size_t n = downloads.size();
     auto report_progress = [&](std::size_t i) {
         if (i % PROGRESS_EVERY == 0) {
@@ -115,5 +115,5 @@ std::expected<std::string, std::string> install_assets(DownloadPool& pool, const
     };
     if (auto done = pool.files(downloads, {.handled = report_progress, .creation_failed = creation_failed}); !done)
         return std::unexpected(done.error());
-    return index.name;
+    return name;
 }

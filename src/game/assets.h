@@ -23,6 +23,12 @@ struct AssetIndex {
     nlohmann::json index;
 };
 
+// An index's name and the objects it lists (asset_downloads), as read once.
+struct AssetObjects {
+    std::string name;
+    std::vector<std::optional<Download>> downloads;
+};
+
 // Where the version description's asset index is fetched from and kept:
 // "Asset-Index ohne URL" when it names no address.
 struct AssetIndexFile {
@@ -58,10 +64,11 @@ std::expected<AssetIndex, std::string> load_asset_index(DownloadPool& pool, cons
 // when the description names none). The objects are fetched concurrently; the
 // Progress for object i follows only once every object up to i is in place,
 // so the events are those of fetching them in order. A file that could not be
-// created is told to creation_failed before the error returns. An index the
-// run has already read in place and current (read_ahead) is not read again.
+// created is told to creation_failed before the error returns. The objects of
+// an index the run has already read in place and current (read_ahead) are
+// not read again.
 std::expected<std::string, std::string> install_assets(DownloadPool& pool, const nlohmann::json& version,
                                                        const std::filesystem::path& game_dir,
                                                        const std::string& asset_base_url, const EventSender& sender,
                                                        const CreationFailed& creation_failed = nullptr,
-                                                       const AssetIndex* read_ahead = nullptr);
+                                                       const AssetObjects* read_ahead = nullptr);

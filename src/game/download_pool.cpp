@@ -114,7 +114,7 @@ std::expected<void, std::string> DownloadPool::files(const std::vector<std::opti
 }
 
 std::size_t DownloadPool::file_for(const Download& download, WhenPresent when_present, bool awaited) {
-    const fs::path key = download.destination.lexically_normal();
+    const auto key = download.destination.lexically_normal().native();
     if (auto found = by_destination_.find(key); found != by_destination_.end()) {
         File& file = files_[found->second];
         // A file found in place does not answer a request to replace it.
@@ -275,7 +275,7 @@ void DownloadPool::drop(std::size_t index) {
     file.state = State::Dropped;
     ++changes_;
     // A later request for the same destination starts afresh.
-    const fs::path key = file.download.destination.lexically_normal();
+    const auto key = file.download.destination.lexically_normal().native();
     if (auto found = by_destination_.find(key); found != by_destination_.end() && found->second == index) {
         by_destination_.erase(found);
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,8 @@ private:
     PollClock clock_;
     std::deque<File> files_;
     std::deque<Document> documents_;
-    std::map<std::filesystem::path, std::size_t> by_destination_;
+    // By the destination's lexically normal text: hashed, as a run names thousands.
+    std::unordered_map<std::filesystem::path::string_type, std::size_t> by_destination_;
     std::map<std::string, std::size_t> by_url_;
     // Waiting files by when they start: awaited ones first, each kind in the order asked.
     std::set<std::pair<std::uint64_t, std::size_t>> queued_;

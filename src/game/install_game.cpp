@@ -50,7 +50,7 @@ std::expected<InstalledGame, std::string> install_game(HttpClient& client, const
     sender.send(event::Status{"Assets laden …"});
     auto asset_index =
         install_assets(pool, game.version, targets.game_dir, targets.asset_base_url, sender, creation_failed,
-                       prefetch.asset_index());
+                       prefetch.asset_objects_read());
     if (!asset_index) return std::unexpected(asset_index.error());
     game.asset_index_name = std::move(*asset_index);
     sender.send(event::Progress{0.9f});

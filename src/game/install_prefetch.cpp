@@ -46,8 +46,8 @@ void InstallPrefetch::version_arrived(const nlohmann::json& version) {
 void InstallPrefetch::index_in_place(const AssetIndexFile& file, const std::string& text) {
     auto index = read_asset_index(file, text);
     if (!index) return;
-    asset_index_ = std::move(*index);
-    pool_.prefetch(asset_downloads(asset_index_->index, targets_.asset_base_url, folders_.asset_objects));
+    asset_objects_ = AssetObjects{index->name, asset_downloads(index->index, targets_.asset_base_url, folders_.asset_objects)};
+    pool_.prefetch(asset_objects_->downloads);
 }
 
 void InstallPrefetch::fabric_arrived() {

@@ -31,9 +31,9 @@ public:
     InstallPrefetch(const InstallPrefetch&) = delete;
     InstallPrefetch& operator=(const InstallPrefetch&) = delete;
 
-    // The asset index as read once it was in place and current, so the asset
-    // stage need not read it again; nullptr before that.
-    const AssetIndex* asset_index() const { return asset_index_ ? &*asset_index_ : nullptr; }
+    // The asset index's objects as read once it was in place and current, so
+    // the asset stage need not read it again; nullptr before that.
+    const AssetObjects* asset_objects_read() const { return asset_objects_ ? &*asset_objects_ : nullptr; }
 
 private:
     void version_arrived(const nlohmann::json& version);
@@ -46,6 +46,6 @@ private:
     // The pool's own copies, which live as long as it does.
     const nlohmann::json* version_ = nullptr;
     const nlohmann::json* profile_ = nullptr;
-    std::optional<AssetIndex> asset_index_;
+    std::optional<AssetObjects> asset_objects_;
     bool stage_fails_ = false;  // the stages after it are not looked ahead to
 };

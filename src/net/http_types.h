@@ -27,17 +27,18 @@ struct HttpConcurrency {
 };
 
 // The defaults, chosen from bench_https (docs/PERFORMANCE.md): a cold install
-// from nginx over TLS 30 ms away was fastest with 64 transfers in flight as
-// HTTP/2 streams on one connection (PIPEWAIT, up to libcurl's 100 streams a
-// connection): 0.64 to 0.92 of the time of 64 plain HTTP/1.1 fetches of the
-// same files (up to 1.20 on a machine loaded to 6), at 29 MiB peak memory, and
-// 1.02 × the link's time under a 100 Mbit/s cap. With the roots parsed once
-// per run, a further TLS connection costs about 2 ms of CPU and 75 KiB
-// (bench_tls), so a host that only speaks HTTP/1.1 gets a connection for every
-// transfer in flight: 64 of them took 33 MiB and 0.92 of the baseline's time.
-inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 64;
+// from nginx over TLS 30 ms away was fastest as HTTP/2 streams on one
+// connection (PIPEWAIT, up to libcurl's 100 streams a connection). With the
+// stages overlapping, 96 transfers in flight took 0.95 to 0.99 of the time of
+// a plain HTTP/2 fetch of the same files with 64 streams, where 64 in flight
+// took 1.21 to 1.25, at the same 34 MiB peak memory. With the roots parsed
+// once per run, a further TLS connection costs about 2 ms of CPU and 75 KiB
+// (bench_tls), so a host that only speaks HTTP/1.1 gets up to 64 connections:
+// 64 of them took 33 MiB and 0.92 of the time of 64 plain HTTP/1.1 fetches.
+inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 96;
+inline constexpr std::size_t MAX_HOST_CONNECTIONS = 64;
 inline constexpr HttpConcurrency DEFAULT_CONCURRENCY{.in_flight = MAX_TRANSFERS_IN_FLIGHT,
-                                                     .host_connections = MAX_TRANSFERS_IN_FLIGHT,
+                                                     .host_connections = MAX_HOST_CONNECTIONS,
                                                      .streams_per_connection = 100,
                                                      .pipewait = true,
                                                      .http2 = true};

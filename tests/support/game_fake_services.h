@@ -12,6 +12,7 @@
 
 #include "fake_server.h"
 #include "game/launch_targets.h"
+#include "net/http_types.h"
 
 // One fake on 127.0.0.1 standing in for every host the installer calls, each
 // under its own path prefix: Mojang's metadata ("/meta") and file servers
@@ -80,9 +81,9 @@ private:
     // Last, so it stops and joins its threads before the state above goes:
     // a request the client gave up on may still be in its handler. A thread
     // for each connection the installer may open to one host (the client's
-    // default host_connections, 64), as httplib serves a kept-alive
-    // connection on one thread until it closes.
-    FakeServer server_{64};
+    // default), as httplib serves a kept-alive connection on one thread until
+    // it closes.
+    FakeServer server_{MAX_HOST_CONNECTIONS};
 };
 
 // The installer's addresses on a server holding the fake's paths at base.
