@@ -204,7 +204,6 @@ void DownloadPool::start_file(std::size_t index) {
 
 void DownloadPool::start_document(std::size_t index) {
     Document& document = documents_[index];
-    document.started = true;
     ++changes_;
     ++running_documents_;
     if (auto started = fetcher_.start_document(document_id(index), document.url); !started) {

@@ -72,7 +72,6 @@ private:
     };
     struct Document {
         std::string url;
-        bool started = false;
         std::optional<JsonResult> result;
         std::vector<JsonArrived> arrived;
     };
