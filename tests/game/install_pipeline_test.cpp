@@ -95,9 +95,7 @@ TEST_F(InstallPipeline, ColdInstallStartsTheGameAndASecondRunRepeatsOnlyTheDocum
     services.server().clear_requests();
     EXPECT_EQ(run(), expected);
     // The loader profile is asked for beside the manifest.
-    Lines documents = services.requested_paths();
-    std::sort(documents.begin(), documents.end());
-    EXPECT_EQ(documents, (Lines{FIXTURE_PROFILE_PATH, FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH}));
+    EXPECT_EQ(services.requested_paths_by_name(), (Lines{FIXTURE_PROFILE_PATH, FAKE_MANIFEST_PATH, FIXTURE_VERSION_PATH}));
 }
 
 // The run's proxy reaches the game as Java's properties, after the specified

@@ -64,12 +64,7 @@ protected:
         return outcome;
     }
 
-    // The documents asked for, in name order: the loader profile is asked for beside the manifest.
-    std::vector<std::string> requested_documents() const {
-        auto paths = services.requested_paths();
-        std::sort(paths.begin(), paths.end());
-        return paths;
-    }
+    // The documents, in name order: the loader profile is asked for beside the manifest.
     inline static const std::vector<std::string> THE_DOCUMENTS{FIXTURE_PROFILE_PATH, FAKE_MANIFEST_PATH,
                                                                FIXTURE_VERSION_PATH};
 
@@ -96,7 +91,7 @@ TEST_F(InstallationCheck, AWholeInstallationIsReportedWholeAndOnlyTheDocumentsAr
     EXPECT_EQ(events[0], "Status: Installation prüfen: Dokumente laden …");
     EXPECT_EQ(events[2], "Status: Installation prüfen: 12 Dateien werden geprüft …");
     EXPECT_EQ(events.back(), "Progress: 0.8");
-    EXPECT_EQ(requested_documents(), THE_DOCUMENTS);
+    EXPECT_EQ(services.requested_paths_by_name(), THE_DOCUMENTS);
 }
 
 TEST_F(InstallationCheck, RepairsWhatIsCutChangedOrMissingAndLeavesThePlayersModsAlone) {
@@ -177,7 +172,7 @@ TEST_F(InstallationCheck, AnOfflineCheckEndsWithItsErrorAndChangesNoFile) {
     auto client = http_client(INSTALL_TIMEOUT);
     auto outcome = check_installation(*client, targets, sender, {});
     ASSERT_FALSE(outcome);
-    EXPECT_EQ(requested_documents(), THE_DOCUMENTS);
+    EXPECT_EQ(services.requested_paths_by_name(), THE_DOCUMENTS);
     EXPECT_EQ(files_below(game_dir), before);
 }
 

@@ -56,10 +56,11 @@ TEST_F(Journey, SecondStartSignsInFromTheKeyringAndFetchesOnlyTheDocuments) {
     world.clear_requests();
     play(program, "game-started-again");
     EXPECT_EQ(last_state.value("status", ""), GAME_RUNNING);
-    EXPECT_EQ(world.requested_paths(),
-              (std::vector<std::string>{"/piston-meta.mojang.com/mc/game/version_manifest_v2.json",
+    // The loader profile is asked for beside the manifest.
+    EXPECT_EQ(world.requested_paths_by_name(),
+              (std::vector<std::string>{"/meta.fabricmc.net/v2/versions/loader/26.1/0.19.3/profile/json",
                                         FIXTURE_VERSION_PATH,
-                                        "/meta.fabricmc.net/v2/versions/loader/26.1/0.19.3/profile/json"}));
+                                        "/piston-meta.mojang.com/mc/game/version_manifest_v2.json"}));
     EXPECT_EQ(program.close(), 0);
 }
 

@@ -37,7 +37,7 @@ public:
     std::size_t update_checks_answered() const;
 
     // Decoded paths requested since the last clear.
-    std::vector<std::string> requested_paths() const { return services_.requested_paths(); }
+    std::vector<std::string> requested_paths_by_name() const { return services_.requested_paths_by_name(); }
     void clear_requests() { services_.server().clear_requests(); }
 
 private:

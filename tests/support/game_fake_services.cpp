@@ -151,6 +151,12 @@ std::vector<std::string> GameFakeServices::requested_paths() const {
     return paths;
 }
 
+std::vector<std::string> GameFakeServices::requested_paths_by_name() const {
+    std::vector<std::string> paths = requested_paths();
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 LaunchTargets fake_service_targets(const std::string& base, const std::filesystem::path& game_dir) {
     return LaunchTargets{game_dir, base + FAKE_MANIFEST_PATH, base + "/resources", base + "/fabric/v2",
                          base + "/modrinth/data/P7dR8mSH/versions/WC1KT7Yg/fabric-api-0.153.0%2B26.1.2.jar"};

@@ -57,6 +57,8 @@ public:
 
     // The decoded paths of the FakeServer's record, in order.
     std::vector<std::string> requested_paths() const;
+    // The same in name order, for a run that asks for several at once.
+    std::vector<std::string> requested_paths_by_name() const;
 
     std::string base() const { return server_.base(); }
     FakeServer& server() { return server_; }
