@@ -32,7 +32,7 @@ struct HttpConcurrency {
 // stages overlapping, 96 transfers in flight took 0.95 to 0.99 of the time of
 // a plain HTTP/2 fetch of the same files with 64 streams, where 64 in flight
 // took 1.21 to 1.25, at the same 34 MiB peak memory. With the roots parsed
-// once per run, a further TLS connection costs about 2 ms of CPU and 75 KiB
+// once per process, a further TLS connection costs about 2 ms of CPU and 75 KiB
 // (bench_tls), so a host that only speaks HTTP/1.1 gets up to 64 connections:
 // 64 of them took 33 MiB and 0.92 of the time of 64 plain HTTP/1.1 fetches.
 inline constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 96;

@@ -26,7 +26,7 @@ using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 // What every transfer of one client shares.
 struct TransferSettings {
     const std::stop_token* stop = nullptr;  // the client's run's, watched while a transfer runs
-    std::shared_ptr<const TrustedRoots> roots;  // parsed once per run, see tls_roots.h
+    std::shared_ptr<const TrustedRoots> roots;  // parsed once per process, see tls_roots.h
     CURLSH* share = nullptr;                // TLS sessions, so a fresh connection resumes one
     HttpConcurrency concurrency;
     std::shared_ptr<ProxyChoice> proxy;     // the run's, see proxy_choice.h
