@@ -11,27 +11,52 @@
 // multiplexing is unknown, so every transfer that finds no usable connection
 // would open one of its own. The gate lets one transfer open such a host's
 // next connection and keeps the others back until it is up, so they share
-// it. Hosts that answered over HTTP/1.1, or have not answered yet, open
-// connections as libcurl decides. Used by the engine's thread only.
+// it. Once a host has ended a connection, it will end the next one too: the
+// gate then has the host's next connection opened ahead, while the current
+// one still carries the requests, so the transfers that a GOAWAY sends back
+// find it up. libcurl keeps choosing the older connection while it takes
+// requests, so the spare stays idle until then. Hosts that answered over
+// HTTP/1.1, or have not answered yet, open connections as libcurl decides.
+// Used by the engine's thread only.
 class ConnectionGate {
 public:
     // From every transfer that got an answer: whether its host multiplexes.
     void learn(const std::string& origin, bool multiplexes);
     // Whether a transfer to the origin waits now: the origin multiplexes and
-    // its next connection is being opened.
+    // has no usable connection while its next one is being opened.
     bool must_wait(const std::string& origin) const;
+    // Whether a transfer held back for the origin still waits: any of its
+    // connections is being opened.
+    bool opening(const std::string& origin) const;
+    // Asked as a transfer is about to start: whether it is to open the
+    // origin's next connection ahead (it then counts as the opener).
+    bool open_ahead(const void* transfer, const std::string& origin);
     // Asked when the transfer is about to open a new connection to the
     // origin. A refusal is kept until forget.
     bool may_open(const void* transfer, const std::string& origin);
-    // The transfer's connection is up: the connection it was opening is open.
-    void settled(const void* transfer);
+    // The transfer's request is about to go on the connection with this local
+    // port, opened or reused: the connection it was opening is open.
+    void connected(const void* transfer, const std::string& origin, long local_port);
     // The transfer has left the multi handle: it opens nothing any more.
     // Returns the origin it was last refused a connection to, if any.
     std::optional<std::string> forget(const void* transfer);
 
 private:
+    struct Opener {
+        const void* transfer;
+        bool ahead;  // the origin's current connection is still usable meanwhile
+    };
+    // An origin's connections as its requests have gone on them, by local port.
+    struct Connections {
+        long current = 0;  // the latest requests went on it
+        long spare = 0;    // opened ahead and not yet used; 0: none
+        bool replaced = false;  // a request has gone on a new connection after the first
+    };
+    void settled(const void* transfer);
+
     std::set<std::string> multiplexing_;
-    std::map<std::string, const void*> opening_;  // an origin's one transfer opening a connection
+    std::map<std::string, Opener> opening_;  // an origin's one transfer opening a connection
+    std::map<std::string, Connections> connections_;
     std::map<const void*, std::string> refused_;
 };
 

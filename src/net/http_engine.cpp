@@ -89,15 +89,25 @@ std::expected<void, std::string> HttpEngine::launch(std::unique_ptr<Transfer> tr
 
 // Onto the multi handle, or held back while the next connection to its host
 // is being opened; the transfer stays the caller's only when adding fails.
+// A transfer that is to open its host's next connection ahead is told to
+// make a new one instead of joining the current connection.
 CURLMcode HttpEngine::admit(std::unique_ptr<Transfer>& transfer) {
-    if (transfer->gate != nullptr && gate_.must_wait(transfer->origin)) {
-        std::string origin = transfer->origin;
-        held_.emplace_back(std::move(origin), std::move(transfer));
-        return CURLM_OK;
-    }
     CURL* easy = transfer->easy.get();
+    if (transfer->gate != nullptr) {
+        if (gate_.must_wait(transfer->origin)) {
+            std::string origin = transfer->origin;
+            held_.emplace_back(std::move(origin), std::move(transfer));
+            return CURLM_OK;
+        }
+        const bool ahead = gate_.open_ahead(transfer.get(), transfer->origin);
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, ahead ? 1L : 0L);
+    }
     const CURLMcode code = curl_multi_add_handle(multi_.get(), easy);
-    if (code == CURLM_OK) running_.emplace(easy, std::move(transfer));
+    if (code != CURLM_OK) {
+        gate_.forget(transfer.get());
+        return code;
+    }
+    running_.emplace(easy, std::move(transfer));
     return code;
 }
 
@@ -106,7 +116,7 @@ CURLMcode HttpEngine::admit(std::unique_ptr<Transfer>& transfer) {
 void HttpEngine::release_held() {
     std::vector<std::unique_ptr<Transfer>> released;
     std::erase_if(held_, [&](auto& entry) {
-        if (gate_.must_wait(entry.first)) return false;
+        if (gate_.opening(entry.first)) return false;
         released.push_back(std::move(entry.second));
         return true;
     });

@@ -51,9 +51,9 @@ int open_when_gate_lets(void* user, curl_socket_t, curlsocktype purpose) {
 }
 
 // Called when the transfer has a connection, made or reused, before its request goes.
-int tell_gate_connected(void* user, char*, char*, int, int) {
+int tell_gate_connected(void* user, char*, char*, int, int local_port) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->gate->settled(transfer);
+    transfer->gate->connected(transfer, transfer->current_origin(), local_port);
     return CURL_PREREQFUNC_OK;
 }
 

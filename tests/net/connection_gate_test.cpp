@@ -34,7 +34,7 @@ TEST(ConnectionGate, MultiplexingHostOpensOneConnectionAtATime) {
     gate.learn(OTHER_HOST, true);
     EXPECT_TRUE(gate.may_open(&third, OTHER_HOST));
 
-    gate.settled(&first);
+    gate.connected(&first, HOST, 50001);
     EXPECT_FALSE(gate.must_wait(HOST));
     EXPECT_EQ(gate.forget(&second), HOST);
     EXPECT_FALSE(gate.forget(&second)) << "a refusal is handed out once";
@@ -50,6 +50,46 @@ TEST(ConnectionGate, OpenerLeavingWithoutAConnectionLetsTheNextOpen) {
     EXPECT_FALSE(gate.must_wait(HOST));
     EXPECT_TRUE(gate.may_open(&second, HOST));
     EXPECT_FALSE(gate.forget(&second)) << "a transfer let open after a refusal is no longer refused";
+}
+
+// Requests going on connections, each a transfer and the connection's local port.
+TEST(ConnectionGate, HostThatHasEndedAConnectionGetsItsNextOneOpenedAhead) {
+    ConnectionGate gate;
+    gate.learn(HOST, true);
+    gate.connected(&first, HOST, 50001);
+    gate.connected(&second, HOST, 50001);
+    EXPECT_FALSE(gate.open_ahead(&third, HOST)) << "a host that has never ended a connection";
+
+    gate.connected(&first, HOST, 50002);  // the first connection has ended
+    ASSERT_TRUE(gate.open_ahead(&second, HOST));
+    EXPECT_FALSE(gate.open_ahead(&third, HOST)) << "one connection opened ahead at a time";
+    // The current connection still takes requests meanwhile; a transfer
+    // wanting another new one waits for the one being opened.
+    EXPECT_FALSE(gate.must_wait(HOST));
+    EXPECT_TRUE(gate.opening(HOST));
+    EXPECT_TRUE(gate.may_open(&second, HOST));
+    EXPECT_FALSE(gate.may_open(&third, HOST));
+
+    gate.connected(&second, HOST, 50003);  // the spare is up
+    EXPECT_FALSE(gate.opening(HOST));
+    EXPECT_EQ(gate.forget(&third), HOST);
+    gate.connected(&third, HOST, 50002);
+    EXPECT_FALSE(gate.open_ahead(&third, HOST)) << "the spare is still unused";
+
+    gate.connected(&third, HOST, 50003);  // the spare took over
+    EXPECT_TRUE(gate.open_ahead(&first, HOST));
+    gate.connected(&first, HOST, 50004);
+    gate.connected(&second, HOST, 50005);  // neither current nor spare: the spare is gone
+    EXPECT_TRUE(gate.open_ahead(&third, HOST));
+}
+
+TEST(ConnectionGate, NothingIsOpenedAheadForAHostNotKnownToMultiplex) {
+    ConnectionGate gate;
+    for (const long port : {50001, 50002, 50003}) gate.connected(&first, HOST, port);
+    EXPECT_FALSE(gate.open_ahead(&second, HOST));
+    gate.learn(OTHER_HOST, false);
+    for (const long port : {50001, 50002, 50003}) gate.connected(&first, OTHER_HOST, port);
+    EXPECT_FALSE(gate.open_ahead(&second, OTHER_HOST));
 }
 
 TEST(ConnectionGate, OriginIsSchemeHostAndPort) {
