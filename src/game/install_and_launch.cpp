@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iterator>
+#include <thread>
 
 #include "core/os_error.h"
 #include "core/run_stop.h"
@@ -36,7 +37,15 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     // The form java.exe reads its own path in, for the probe as for the game.
     const auto program = java_program(java);
     if (!program) return std::unexpected(program.error());
-    if (auto checked = check_java(*program, sender, JavaProbeLimits{.stop = stop}); !checked) return checked;
+    // The first connection is set up while Java answers; no request goes before the check has passed.
+    std::expected<void, std::string> checked;
+    {
+        const std::jthread connecting([&](const std::stop_token& enough) {
+            client->connect_ahead(targets.manifest_url, enough);
+        });
+        checked = check_java(*program, sender, JavaProbeLimits{.stop = stop});
+    }
+    if (!checked) return checked;
 
     auto game = install_game(*client, targets, sender, explain_refusal);
     if (!game) return std::unexpected(game.error());

@@ -31,6 +31,17 @@ std::expected<HttpResponse, std::string> HttpClient::post(const std::string& url
     return perform(url, headers, &body);
 }
 
+void HttpClient::connect_ahead(const std::string& url, const std::stop_token& enough) {
+    if (!url.starts_with("https://") || !engine_->concurrency().http2 || engine_->stop().stop_requested() ||
+        refused_address(url)) {
+        return;
+    }
+    auto configured = configured_transfer(engine_->settings(), total_limit(total_timeout_), url);
+    if (!configured) return;
+    (*configured)->connection_only = true;
+    engine_->connect_ahead(std::move(*configured), enough);
+}
+
 const std::stop_token& HttpClient::stop() const { return engine_->stop(); }
 
 std::optional<GameProxy> HttpClient::game_proxy() { return engine_->settings().proxy->game_proxy(); }

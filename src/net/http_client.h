@@ -36,6 +36,16 @@ public:
     std::expected<HttpResponse, std::string> post(const std::string& url, std::string_view body,
                                                   const HttpHeaders& headers);
 
+    // Sets up a connection to the URL's host (over a proxy, the tunnel and
+    // TLS too) without sending a request, so the first request there finds
+    // it up; for a step the run takes before its first request. Returns once
+    // it is up or has failed, or at once when `enough` is requested; a
+    // connection still being made then goes on with the later requests.
+    // Nothing is reported: a failure shows in the request after it. Only an
+    // HTTPS address is set up ahead, since only an HTTP/2 connection is kept
+    // for the next request when the one on it ends before it is sent.
+    void connect_ahead(const std::string& url, const std::stop_token& enough);
+
     // The run's stop request the client was made with, for the run's other
     // waits between transfers.
     const std::stop_token& stop() const;

@@ -164,6 +164,7 @@ std::unique_ptr<Transfer> HttpEngine::detach(const void* owner, std::size_t id) 
 // Every running or held transfer ends with the code, and with the text when one is given.
 void HttpEngine::end_all(CURLcode code, const char* text) {
     const auto end = [&](std::unique_ptr<Transfer>& transfer) {
+        if (transfer->owner == nullptr) return;
         if (text != nullptr) std::snprintf(transfer->error, CURL_ERROR_SIZE, "%s", text);
         ended_.push_back({std::move(transfer), code});
     };
@@ -185,21 +186,32 @@ void HttpEngine::learn_multiplexing(const Transfer& transfer) {
 }
 
 // One round of work on every running transfer, then a wait for the network
-// when none of them ended. The stop request ends them all without waiting
-// for libcurl to look at the progress callback (a name lookup never does).
-void HttpEngine::drive() {
-    if (stop_.stop_requested()) return end_all(CURLE_ABORTED_BY_CALLBACK, nullptr);
+// when none of them ended; false when none did. The stop request ends them
+// all without waiting for libcurl to look at the progress callback (a name
+// lookup never does).
+bool HttpEngine::drive() {
+    if (stop_.stop_requested()) {
+        end_all(CURLE_ABORTED_BY_CALLBACK, nullptr);
+        return true;
+    }
     int still_running = 0;
     if (CURLMcode code = curl_multi_perform(multi_.get(), &still_running); code != CURLM_OK) {
-        return end_all(CURLE_FAILED_INIT, curl_multi_strerror(code));
+        end_all(CURLE_FAILED_INIT, curl_multi_strerror(code));
+        return true;
     }
-    const std::size_t before = ended_.size();
+    bool any_ended = false;
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         const CURLcode result = message->data.result;
         auto transfer = take(message->easy_handle);
         if (!transfer) continue;
+        any_ended = true;
+        // Its connection is set up or has failed; the requests after it tell.
+        if (transfer->owner == nullptr) {
+            gate_.forget(transfer.get());
+            continue;
+        }
         // Refused by the gate, so it never tried to connect: it waits for the
         // connection being opened and starts again once that is up.
         if (const auto refused = gate_.forget(transfer.get()); refused && result != CURLE_OK) {
@@ -213,7 +225,21 @@ void HttpEngine::drive() {
         ended_.push_back({std::move(transfer), result});
     }
     release_held();
-    if (ended_.size() == before) curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
+    if (!any_ended) curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
+    return any_ended;
+}
+
+void HttpEngine::connect_ahead(std::unique_ptr<Transfer> transfer, const std::stop_token& enough) {
+    OneCaller caller(in_use_);
+    transfer->owner = nullptr;
+    if (admit(transfer) != CURLM_OK) return;
+    const std::stop_callback wake(enough, WakeMulti{multi_.get()});
+    const auto unowned = [](const std::unique_ptr<Transfer>& running) { return running->owner == nullptr; };
+    while (!enough.stop_requested() &&
+           (std::ranges::any_of(running_, [&](const auto& entry) { return unowned(entry.second); }) ||
+            std::ranges::any_of(held_, [&](const auto& entry) { return unowned(entry.second); }))) {
+        drive();
+    }
 }
 
 std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner) {

@@ -50,19 +50,20 @@ int open_when_gate_lets(void* user, curl_socket_t, curlsocktype purpose) {
     return transfer->gate->may_open(transfer, transfer->current_origin()) ? CURL_SOCKOPT_OK : CURL_SOCKOPT_ERROR;
 }
 
-// Called when the transfer has a connection, made or reused, before its request goes.
-int tell_gate_connected(void* user, char*, char*, int, int local_port) {
+// Called when the transfer has a connection, made or reused, before its
+// request goes; a transfer that only sets up its connection ends here.
+int before_request(void* user, char*, char*, int, int local_port) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->gate->connected(transfer, transfer->current_origin(), local_port);
-    return CURL_PREREQFUNC_OK;
+    if (transfer->gate != nullptr) transfer->gate->connected(transfer, transfer->current_origin(), local_port);
+    return transfer->connection_only ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 bool apply_gate(CURL* h, Transfer* transfer) {
-    return transfer->gate == nullptr ||
-           (curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, open_when_gate_lets) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, transfer) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, tell_gate_connected) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_PREREQDATA, transfer) == CURLE_OK);
+    return curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, before_request) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_PREREQDATA, transfer) == CURLE_OK &&
+           (transfer->gate == nullptr ||
+            (curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, open_when_gate_lets) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, transfer) == CURLE_OK));
 }
 
 bool apply_limits(CURL* h, const TransferLimits& limits) {

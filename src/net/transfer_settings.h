@@ -59,6 +59,7 @@ struct Transfer {
     const std::stop_token* stop = nullptr;
     ConnectionGate* gate = nullptr;  // nullptr: never held back
     std::string origin;  // of the URL asked for, see connection_origin
+    bool connection_only = false;  // ends before its request goes: it only sets up its connection
     Resends resends = Resends::for_get();
     // A document's body is kept in memory; a file's is streamed into the file
     // (emplaced by its fetcher), and only when the answer is a 2xx.

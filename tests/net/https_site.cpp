@@ -179,11 +179,14 @@ std::vector<HttpsSite::Request> HttpsSite::requests(std::uintmax_t from, std::ui
     return found;
 }
 
-std::size_t HttpsSite::open_connections() const {
+std::vector<int> HttpsSite::open_connection_ports() const {
     // The server's side of a connection has the site's port as its own.
-    return std::ranges::count_if(tcp_sockets(), [this](const TcpSocket& socket) {
-        return socket.local_port == port_ && socket.state == TCP_STATE_ESTABLISHED;
-    });
+    std::vector<int> ports;
+    for (const TcpSocket& socket : tcp_sockets()) {
+        if (socket.local_port == port_ && socket.state == TCP_STATE_ESTABLISHED) ports.push_back(socket.remote_port);
+    }
+    std::ranges::sort(ports);
+    return ports;
 }
 
 std::size_t distinct_connections(const std::vector<HttpsSite::Request>& requests) {

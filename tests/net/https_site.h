@@ -56,8 +56,10 @@ public:
     };
     // Every request logged from byte `from` of the log on; `end` gets the log's size.
     std::vector<Request> requests(std::uintmax_t from, std::uintmax_t* end = nullptr) const;
-    // Connections the server holds open on its TLS port, from the kernel's table.
-    std::size_t open_connections() const;
+    // The client ports of the connections the server holds open on its TLS
+    // port, from the kernel's table, in order.
+    std::vector<int> open_connection_ports() const;
+    std::size_t open_connections() const { return open_connection_ports().size(); }
 
 private:
     HttpsSite() = default;
