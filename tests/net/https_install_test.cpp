@@ -6,12 +6,15 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "env_override.h"
 #include "event_record.h"
 #include "eventually.h"
 #include "fake_server.h"
 #include "fixtures_game.h"
+#include "fixtures_java.h"
+#include "game/install_and_launch.h"
 #include "game/install_game.h"
 #include "https_site.h"
 #include "temp_dir.h"
@@ -156,6 +159,43 @@ TEST_F(HttpsInstall, ServerEndingEachConnectionAfter100RequestsInstallsOnOneNewC
             EXPECT_GT(most_open_at_once(requests), 1u);
         }
     }
+}
+
+// A run sets up its first connection while Java answers, and asks for nothing
+// before Java has passed: with no Java at all, the server sees no request.
+TEST_F(HttpsInstall, RunConnectsWhileJavaAnswersAndAsksForNothingBeforeJavaHasPassed) {
+    serve();
+    ASSERT_TRUE(site);
+    EnvOverride trust("KORVANE_TEST_CA_FILE", site->ca_file().c_str());
+    TempDir folder;
+    const auto targets = fake_service_targets(site->base(), folder.path() / ".minecraft");
+    const auto run = [&](const fs::path& java) {
+        auto [sender, receiver] = make_event_channel();
+        return install_and_launch(Session{"uuid-1", "Steve", "secret-token"},
+                                  Settings{.ram_gb = 1, .java_path = java.string()}, sender, {}, targets);
+    };
+
+    const auto without_java = run(folder.path() / "no-java");
+    ASSERT_FALSE(without_java);
+    EXPECT_TRUE(without_java.error().starts_with("Java wurde nicht gefunden")) << without_java.error();
+    EXPECT_TRUE(site->requests(0).empty());
+
+    // A Java that answers only once the test has looked at the server.
+    const fs::path answer = folder.path() / "answer";
+    const fs::path java = folder.path() / "java";
+    std::ofstream(java) << "#!/bin/sh\nwhile [ ! -e '" << answer.string() << "' ]; do sleep 0.01; done\nexec '"
+                        << java25_wrapper().string() << "' \"$@\"\n";
+    fs::permissions(java, fs::perms::owner_all, fs::perm_options::add);
+    std::thread running([&] { run(java); });
+    const bool connected = eventually([&] { return site->open_connections() == 1; });
+    const bool asked_early = !site->requests(0).empty();
+    std::ofstream{answer};
+    running.join();
+    EXPECT_TRUE(connected);
+    EXPECT_FALSE(asked_early);
+    const auto requests = site->requests(0);
+    EXPECT_GT(requests.size(), ASSET_OBJECTS);
+    EXPECT_EQ(distinct_connections(requests), 1u);
 }
 
 // A server that drops connections idle for 200 ms, and an install that leaves
