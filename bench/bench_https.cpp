@@ -169,10 +169,13 @@ struct Bench {
     bool play_installed = false;
 };
 
-// A Java stand-in that answers "-version" as Java 25 and, as the game, ends at once with 0.
+// A Java stand-in that answers "-version" as Java 25 and, as the game, ends at
+// once with 0. KORVANE_BENCH_JAVA_SECONDS has it take that long to answer, as
+// a real JVM's start does (0.1 to 0.3 s).
 fs::path write_java_stand_in(const fs::path& folder) {
     return write_shell_script(folder, "java",
                               "if [ \"$1\" = \"-version\" ]; then\n"
+                              "  [ -n \"$KORVANE_BENCH_JAVA_SECONDS\" ] && sleep \"$KORVANE_BENCH_JAVA_SECONDS\"\n"
                               "  echo 'openjdk version \"25.0.1\" 2025-10-21 LTS' >&2\n"
                               "fi\n"
                               "exit 0\n");
