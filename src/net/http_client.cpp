@@ -33,7 +33,7 @@ std::expected<HttpResponse, std::string> HttpClient::post(const std::string& url
 
 void HttpClient::connect_ahead(const std::string& url, const std::stop_token& enough) {
     if (!url.starts_with("https://") || !engine_->concurrency().http2 || engine_->stop().stop_requested() ||
-        refused_address(url)) {
+        refused_address(url) || !engine_->settings().proxy->route_known(url)) {
         return;
     }
     auto configured = configured_transfer(engine_->settings(), total_limit(total_timeout_), url);

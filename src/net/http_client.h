@@ -43,7 +43,9 @@ public:
     // connection still being made then goes on with the later requests.
     // Nothing is reported: a failure shows in the request after it. Only an
     // HTTPS address is set up ahead, since only an HTTP/2 connection is kept
-    // for the next request when the one on it ends before it is sent.
+    // for the next request when the one on it ends before it is sent; and only
+    // where its proxy is known without asking the system's setting, which may
+    // go to the network and would hold up the caller's step.
     void connect_ahead(const std::string& url, const std::stop_token& enough);
 
     // The run's stop request the client was made with, for the run's other

@@ -56,6 +56,19 @@ ProxyHintSink hint_to_log(EventSender sender) {
 ProxyChoice::ProxyChoice(ProxyHintSink on_failure, SystemOpener open_system)
     : on_failure_(std::move(on_failure)), open_system_(std::move(open_system)) {}
 
+void ProxyChoice::read_setting() {
+    if (from_environment_) return;
+    from_environment_ = environment_names_proxy();
+    if (!*from_environment_ && open_system_) system_ = open_system_();
+}
+
+bool ProxyChoice::route_known(const std::string& url) {
+    read_setting();
+    const auto parts = url_parts(url, false);
+    return *from_environment_ || !system_ || !parts ||
+           routes_.contains(parts->scheme + "://" + parts->host + ":" + parts->port);
+}
+
 const ProxyRoute& ProxyChoice::route(const std::string& url) {
     static const ProxyRoute DIRECT;
     const auto parts = url_parts(url, false);
@@ -63,10 +76,7 @@ const ProxyRoute& ProxyChoice::route(const std::string& url) {
     const std::string key = parts->scheme + "://" + parts->host + ":" + parts->port;
     if (auto known = routes_.find(key); known != routes_.end()) return known->second;
 
-    if (!from_environment_) {
-        from_environment_ = environment_names_proxy();
-        if (!*from_environment_ && open_system_) system_ = open_system_();
-    }
+    read_setting();
     ProxyRoute found;
     if (*from_environment_) {
         if (auto named = environment_proxy(parts->scheme, parts->host)) {

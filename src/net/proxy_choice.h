@@ -41,6 +41,11 @@ public:
     // The route to a web address; the system is asked once per scheme, host
     // and port in a run.
     const ProxyRoute& route(const std::string& url);
+    // Whether the route to the address is had without asking the system's
+    // setting, which may go to the network (a PAC script, auto-detection):
+    // the proxy variables decide, the system names no proxy, or the address
+    // has been routed before.
+    bool route_known(const std::string& url);
     // Called when a transfer that began at the address failed because of its
     // proxy: the first time in the run, the hint goes to the sink.
     void proxy_failed(const std::string& url);
@@ -48,6 +53,8 @@ public:
     std::optional<GameProxy> game_proxy();
 
 private:
+    void read_setting();
+
     ProxyHintSink on_failure_;
     SystemOpener open_system_;
     std::optional<bool> from_environment_;

@@ -8,6 +8,7 @@
 #include "https_site.h"
 #include "loopback_socket.h"
 #include "net/http_client.h"
+#include "proxy_variables.h"
 #include "tcp_table.h"
 #include "temp_dir.h"
 
@@ -56,6 +57,11 @@ protected:
     TempDir root;
     std::unique_ptr<HttpsSite> site;
     std::optional<EnvOverride> trust;
+    // The proxy variables decide, so the system's setting is never asked, and
+    // the loopback addresses go direct.
+    ProxyVariablesCleared cleared;
+    EnvOverride proxy{"https_proxy", "http://127.0.0.1:9"};
+    EnvOverride direct{"no_proxy", "127.0.0.1"};
 };
 
 TEST_F(ConnectAhead, FirstRequestGoesOnTheConnectionSetUpBeforeIt) {

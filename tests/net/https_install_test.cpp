@@ -17,6 +17,7 @@
 #include "game/install_and_launch.h"
 #include "game/install_game.h"
 #include "https_site.h"
+#include "proxy_variables.h"
 #include "temp_dir.h"
 
 namespace {
@@ -167,6 +168,10 @@ TEST_F(HttpsInstall, RunConnectsWhileJavaAnswersAndAsksForNothingBeforeJavaHasPa
     serve();
     ASSERT_TRUE(site);
     EnvOverride trust("KORVANE_TEST_CA_FILE", site->ca_file().c_str());
+    // The proxy variables decide (the site goes direct), so the system's setting is never asked.
+    ProxyVariablesCleared cleared;
+    EnvOverride proxy("https_proxy", "http://127.0.0.1:9");
+    EnvOverride direct("no_proxy", "127.0.0.1");
     TempDir folder;
     const auto targets = fake_service_targets(site->base(), folder.path() / ".minecraft");
     const auto run = [&](const fs::path& java) {

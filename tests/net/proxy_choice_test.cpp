@@ -62,6 +62,27 @@ TEST_F(ProxyChoiceTest, SystemIsAskedOncePerSchemeHostAndPortAndItsFirstUsableAn
     EXPECT_EQ(opened, 1);
 }
 
+// Known without asking the system: what the variables decide, or with no
+// system setting at all; an address the system names is known once asked.
+TEST_F(ProxyChoiceTest, RouteIsKnownWithoutTheSystemOnlyWhereNothingNeedsAsking) {
+    const std::string address = "https://files.example/a.jar";
+    auto with_system = choice_with({{"files.example", {"http://p.example:3128"}}});
+    EXPECT_FALSE(with_system.route_known(address));
+    EXPECT_EQ(asked, 0);
+    with_system.route("https://files.example/b.jar");
+    EXPECT_TRUE(with_system.route_known(address));
+    EXPECT_FALSE(with_system.route_known("https://other.example/"));
+
+    ProxyChoice without_system({}, [] { return std::unique_ptr<SystemProxy>(); });
+    EXPECT_TRUE(without_system.route_known(address));
+    {
+        EnvOverride set("https_proxy", "http://127.0.0.1:9");
+        auto from_variables = choice_with({{"files.example", {"http://p.example:3128"}}});
+        EXPECT_TRUE(from_variables.route_known(address));
+    }
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(ProxyChoiceTest, VariablesWinOverTheSystemAsLibcurlReadsThem) {
     struct Case {
         std::vector<std::pair<const char*, const char*>> variables;
