@@ -186,18 +186,13 @@ void HttpEngine::learn_multiplexing(const Transfer& transfer) {
 }
 
 // One round of work on every running transfer, then a wait for the network
-// when none of them ended; false when none did. The stop request ends them
-// all without waiting for libcurl to look at the progress callback (a name
-// lookup never does).
-bool HttpEngine::drive() {
-    if (stop_.stop_requested()) {
-        end_all(CURLE_ABORTED_BY_CALLBACK, nullptr);
-        return true;
-    }
+// when none of them ended. The stop request ends them all without waiting
+// for libcurl to look at the progress callback (a name lookup never does).
+void HttpEngine::drive() {
+    if (stop_.stop_requested()) return end_all(CURLE_ABORTED_BY_CALLBACK, nullptr);
     int still_running = 0;
     if (CURLMcode code = curl_multi_perform(multi_.get(), &still_running); code != CURLM_OK) {
-        end_all(CURLE_FAILED_INIT, curl_multi_strerror(code));
-        return true;
+        return end_all(CURLE_FAILED_INIT, curl_multi_strerror(code));
     }
     bool any_ended = false;
     int queued = 0;
@@ -226,7 +221,6 @@ bool HttpEngine::drive() {
     }
     release_held();
     if (!any_ended) curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
-    return any_ended;
 }
 
 void HttpEngine::connect_ahead(std::unique_ptr<Transfer> transfer, const std::stop_token& enough) {

@@ -57,7 +57,7 @@ public:
 
 private:
     HttpEngine() = default;
-    bool drive();
+    void drive();
     void end_all(CURLcode code, const char* text);
     std::unique_ptr<Transfer> take(CURL* easy);
     CURLMcode admit(std::unique_ptr<Transfer>& transfer);
