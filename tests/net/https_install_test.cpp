@@ -18,6 +18,7 @@
 #include "game/install_game.h"
 #include "https_site.h"
 #include "proxy_variables.h"
+#include "shell_script.h"
 #include "temp_dir.h"
 
 namespace {
@@ -187,10 +188,9 @@ TEST_F(HttpsInstall, RunConnectsWhileJavaAnswersAndAsksForNothingBeforeJavaHasPa
 
     // A Java that answers only once the test has looked at the server.
     const fs::path answer = folder.path() / "answer";
-    const fs::path java = folder.path() / "java";
-    std::ofstream(java) << "#!/bin/sh\nwhile [ ! -e '" << answer.string() << "' ]; do sleep 0.01; done\nexec '"
-                        << java25_wrapper().string() << "' \"$@\"\n";
-    fs::permissions(java, fs::perms::owner_all, fs::perm_options::add);
+    const fs::path java = write_shell_script(folder.path(), "java",
+                                             "while [ ! -e '" + answer.string() + "' ]; do sleep 0.01; done\nexec '" +
+                                                 java25_wrapper().string() + "' \"$@\"");
     std::thread running([&] { run(java); });
     const bool connected = eventually([&] { return site->open_connections() == 1; });
     const bool asked_early = !site->requests(0).empty();
