@@ -37,9 +37,7 @@ void HttpClient::connect_ahead(const std::string& url, const std::stop_token& en
         return;
     }
     auto configured = configured_transfer(engine_->settings(), total_limit(total_timeout_), url);
-    if (!configured) return;
-    (*configured)->connection_only = true;
-    engine_->connect_ahead(std::move(*configured), enough);
+    if (configured) engine_->connect_ahead(std::move(*configured), enough);
 }
 
 const std::stop_token& HttpClient::stop() const { return engine_->stop(); }

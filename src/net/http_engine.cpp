@@ -164,7 +164,7 @@ std::unique_ptr<Transfer> HttpEngine::detach(const void* owner, std::size_t id) 
 // Every running or held transfer ends with the code, and with the text when one is given.
 void HttpEngine::end_all(CURLcode code, const char* text) {
     const auto end = [&](std::unique_ptr<Transfer>& transfer) {
-        if (transfer->owner == nullptr) return;
+        if (transfer->connection_only) return;
         if (text != nullptr) std::snprintf(transfer->error, CURL_ERROR_SIZE, "%s", text);
         ended_.push_back({std::move(transfer), code});
     };
@@ -203,7 +203,7 @@ void HttpEngine::drive() {
         if (!transfer) continue;
         any_ended = true;
         // Its connection is set up or has failed; the requests after it tell.
-        if (transfer->owner == nullptr) {
+        if (transfer->connection_only) {
             gate_.forget(transfer.get());
             continue;
         }
@@ -225,13 +225,11 @@ void HttpEngine::drive() {
 
 void HttpEngine::connect_ahead(std::unique_ptr<Transfer> transfer, const std::stop_token& enough) {
     OneCaller caller(in_use_);
-    transfer->owner = nullptr;
+    transfer->connection_only = true;
     if (admit(transfer) != CURLM_OK) return;
     const std::stop_callback wake(enough, WakeMulti{multi_.get()});
-    const auto unowned = [](const std::unique_ptr<Transfer>& running) { return running->owner == nullptr; };
-    while (!enough.stop_requested() &&
-           (std::ranges::any_of(running_, [&](const auto& entry) { return unowned(entry.second); }) ||
-            std::ranges::any_of(held_, [&](const auto& entry) { return unowned(entry.second); }))) {
+    const auto ahead = [](const auto& entry) { return entry.second->connection_only; };
+    while (!enough.stop_requested() && (std::ranges::any_of(running_, ahead) || std::ranges::any_of(held_, ahead))) {
         drive();
     }
 }

@@ -49,10 +49,10 @@ public:
     // Takes a transfer of the owner off the multi handle, or out of those
     // ended and not yet waited for; nullptr when there is none with that id.
     std::unique_ptr<Transfer> detach(const void* owner, std::size_t id);
-    // Drives a transfer whose pre-request callback ends it (it only sets up a
-    // connection) until it has ended or `enough` is requested; it then goes
-    // on with the later transfers. Such a transfer's end is never handed out:
-    // it has no owner, and neither its failure nor its proxy's is reported.
+    // Drives the transfer, marked to end in its pre-request callback (it only
+    // sets up a connection), until it has ended or `enough` is requested; it
+    // then goes on with the later transfers. Such a transfer's end is never
+    // handed out, and neither its failure nor its proxy's is reported.
     void connect_ahead(std::unique_ptr<Transfer> transfer, const std::stop_token& enough);
 
 private:
