@@ -98,6 +98,10 @@ long Transfer::status() const {
 }
 
 std::string Transfer::current_origin() const {
+    // Asked before every request: only a redirected transfer has its address parsed again.
+    long redirects = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_COUNT, &redirects);
+    if (redirects == 0) return origin;
     char* url = nullptr;
     curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &url);
     return connection_origin(url != nullptr ? url : "");
