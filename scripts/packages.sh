@@ -5,7 +5,7 @@
 build_packages=(
   build-essential cmake pkg-config dpkg-dev patch ca-certificates
   libglfw3-dev libgl-dev libfreetype-dev libcurl4-openssl-dev libssl-dev
-  nlohmann-json3-dev libzip-dev libsecret-1-dev libicu-dev
+  nlohmann-json3-dev zlib1g-dev libsecret-1-dev
   fonts-dejavu-core fonts-symbola
   libgtest-dev googletest libcpp-httplib-dev
   xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri
