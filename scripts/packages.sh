@@ -1,6 +1,17 @@
 # Sourced by the scripts (bash): the Debian packages each script needs, in one
 # place, and the one way they are installed.
 
+# The names that differ between the releases the suite runs on (Debian 12 and
+# 13): the JDK of the tests' JVM, older than the Java the game needs (a test
+# refuses the real runtime as too old; a wrapper passes it off as that one),
+# and GNOME's module of libproxy, which libproxy 0.5 (Debian 13) has built in.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+case $release in
+  bookworm) java_packages=(openjdk-17-jdk-headless); libproxy_gnome_packages=(libproxy1-plugin-gsettings) ;;
+  trixie) java_packages=(openjdk-21-jdk-headless); libproxy_gnome_packages=() ;;
+  *) echo "packages.sh: Debian ${release:-release unknown} is not one the scripts know (bookworm, trixie)" >&2; exit 1 ;;
+esac
+
 # The build, the launcher and the test suite (scripts/setup).
 build_packages=(
   build-essential cmake pkg-config dpkg-dev patch ca-certificates
@@ -9,17 +20,18 @@ build_packages=(
   fonts-dejavu-core fonts-symbola
   libgtest-dev googletest libcpp-httplib-dev
   xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri
-  openjdk-17-jdk-headless gnome-keyring dbus dbus-x11 libsecret-tools
+  "${java_packages[@]}" gnome-keyring dbus dbus-x11 libsecret-tools
   libx11-dev xdg-utils librsvg2-bin icoutils ccache
 )
-# What only the test command needs beyond the others below: Chromium, nginx for
-# the HTTPS and HTTP/2 install test and the benchmark, xclip to read the
-# clipboard back in a journey, clang 19 with its runtimes for the sanitizer
-# builds and the fuzz targets (clang 14 to 16 cannot compile libstdc++ 12's
-# <expected>), libproxy with its GNOME module, GNOME's proxy schemas and dconf
-# for the test that follows GNOME's proxy setting.
-test_packages=(chromium nginx clang-19 libclang-rt-19-dev xclip
-               libproxy1v5 libproxy1-plugin-gsettings gsettings-desktop-schemas dconf-gsettings-backend)
+# What only the Linux suite needs beyond the build's: Chromium, nginx for the
+# HTTPS and HTTP/2 install test and the benchmark, xclip to read the clipboard
+# back in a journey, libproxy with its GNOME module, GNOME's proxy schemas and
+# dconf for the test that follows GNOME's proxy setting.
+suite_packages=(chromium nginx xclip
+                libproxy1v5 "${libproxy_gnome_packages[@]}" gsettings-desktop-schemas dconf-gsettings-backend)
+# clang 19 with its runtimes for the sanitizer builds and the fuzz targets
+# (clang 14 to 16 cannot compile libstdc++ 12's <expected>).
+sanitizer_packages=(clang-19 libclang-rt-19-dev)
 # The MinGW-w64 toolchain (scripts/windows-libraries).
 mingw_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev)
 # Wine, for the Windows tests and the installer tests (scripts/windows, scripts/package).

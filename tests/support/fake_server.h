@@ -14,7 +14,7 @@ struct RecordedRequest {
     std::string method;
     std::string path;  // without the query
     std::string query; // raw, without "?"
-    std::multimap<std::string, std::string, httplib::detail::ci> headers;
+    httplib::Headers headers;  // names compared without case
     std::string body;
 };
 
