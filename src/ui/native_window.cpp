@@ -146,7 +146,14 @@ std::expected<NativeWindow, std::string> open_native_window() {
     install_theme();
     load_fonts(*io.Fonts);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    // Its loader opens libGL.so.1 by name; without it nothing can be drawn.
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        ImGui_ImplGlfw_Shutdown();
+        ImGui::DestroyContext();
+        glfwDestroyWindow(window);
+        glfwTerminate();
+        return std::unexpected("OpenGL could not be loaded (libGL.so.1)");
+    }
     return NativeWindow(window, std::move(display_watch));
 }
 
