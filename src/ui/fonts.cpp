@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 
@@ -21,13 +22,18 @@ namespace {
 constexpr ImWchar TEXT_RANGES[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x205E,
                                    0x20AC, 0x20AC, 0x2190, 0x2199, 0xFFFD, 0xFFFD, 0};
 
-// Every symbol and emoji the texts use, taken from Symbola.
+// Every symbol and emoji the texts use, taken from Symbola: those of the
+// Basic Multilingual Plane in every font, the emoji beyond it only in the
+// sizes that draw them (EMOJI_TEXT_SIZES).
 constexpr ImWchar SYMBOL_RANGES[] = {
-    0x25B6, 0x25B6,    // ▶
-    0x25CF, 0x25CF,    // ●
-    0x2699, 0x2699,    // ⚙
-    0x2705, 0x2705,    // ✅
-    0x2B06, 0x2B06,    // ⬆
+    0x25B6, 0x25B6,  // ▶
+    0x25CF, 0x25CF,  // ●
+    0x2699, 0x2699,  // ⚙
+    0x2705, 0x2705,  // ✅
+    0x2B06, 0x2B06,  // ⬆
+    0,
+};
+constexpr ImWchar EMOJI_RANGES[] = {
     0x1F310, 0x1F310,  // 🌐
     0x1F3AE, 0x1F3AE,  // 🎮
     0x1F3E0, 0x1F3E0,  // 🏠
@@ -36,6 +42,10 @@ constexpr ImWchar SYMBOL_RANGES[] = {
     0x1F4CB, 0x1F4CB,  // 📋
     0,
 };
+
+bool draws_emoji(Points size, bool monospace) {
+    return !monospace && std::ranges::find(EMOJI_TEXT_SIZES, size) != std::end(EMOJI_TEXT_SIZES);
+}
 
 // Merges a face into the font added last: it adds only the glyphs that font lacks.
 void merge_face(ImFontAtlas& atlas, std::span<const unsigned char> face, float pixels, const ImWchar* ranges) {
@@ -47,7 +57,8 @@ void merge_face(ImFontAtlas& atlas, std::span<const unsigned char> face, float p
 }
 
 void add_font(ImFontAtlas& atlas, std::span<const unsigned char> face, Points size, bool monospace) {
-    // The bytes live in the binary: the atlas must not free them.
+    // The bytes live in the binary: the atlas must not free them (it copies
+    // them for building; upload_font_texture frees the copies).
     ImFontConfig text;
     text.FontDataOwnedByAtlas = false;
     std::snprintf(text.Name, sizeof text.Name, "%s %g", monospace ? "mono" : "sans", size.value);
@@ -58,12 +69,15 @@ void add_font(ImFontAtlas& atlas, std::span<const unsigned char> face, Points si
     // digraphs, old Cyrillic); the sans face draws them.
     if (monospace) merge_face(atlas, font_sans(), pixels, TEXT_RANGES);
     merge_face(atlas, font_symbols(), pixels, SYMBOL_RANGES);
+    if (draws_emoji(size, monospace)) merge_face(atlas, font_symbols(), pixels, EMOJI_RANGES);
 }
 
 }  // namespace
 
 void load_fonts(ImFontAtlas& atlas) {
     atlas.Clear();
+    // The texture's height as the glyphs need it, not the next power of two.
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     for (Points size : SANS_TEXT_SIZES) add_font(atlas, font_sans(), size, false);
     for (Points size : MONO_TEXT_SIZES) add_font(atlas, font_mono(), size, true);
 }

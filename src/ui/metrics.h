@@ -47,6 +47,11 @@ inline constexpr Points SANS_TEXT_SIZES[] = {text_size::BODY,    text_size::HERO
                                              text_size::LINK,    text_size::SUBTITLE, text_size::VERSION,
                                              text_size::SMALL};
 inline constexpr Points MONO_TEXT_SIZES[] = {text_size::SMALL, text_size::HERO};
+// The sans sizes whose texts draw the emoji beyond U+FFFF (🌐 🎮 🏠 👉 💾 📋):
+// the tabs, buttons and status line, the logo, the device-code link. Only
+// these fonts carry them: a font's glyph index spans every code point up to
+// its highest, about 1 MB per font for these.
+inline constexpr Points EMOJI_TEXT_SIZES[] = {text_size::BODY, text_size::TITLE, text_size::LINK};
 
 // Lines: a card's outline, the header's lower edge, a separator, a link's underline.
 inline constexpr Points LINE_WIDTH = 1_pt;

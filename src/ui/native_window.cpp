@@ -11,6 +11,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include "core/version.h"
+#include "ui/font_texture.h"
 #include "ui/fonts.h"
 #include "ui/key_presses.h"
 #include "ui/keyboard_navigation.h"
@@ -154,6 +155,10 @@ std::expected<NativeWindow, std::string> open_native_window() {
         glfwTerminate();
         return std::unexpected("OpenGL could not be loaded (libGL.so.1)");
     }
+    // The backend's shaders, with its RGBA font texture, replaced at once.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    upload_font_texture(*io.Fonts);
     return NativeWindow(window, std::move(display_watch));
 }
 
@@ -167,6 +172,7 @@ NativeWindow::NativeWindow(NativeWindow&& other) noexcept
 NativeWindow::~NativeWindow() {
     if (!window_) return;
     redraw_gate_->close();
+    delete_font_texture(*ImGui::GetIO().Fonts);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
@@ -214,8 +220,7 @@ void NativeWindow::apply_display_change() const {
         set_display_scale(scale);
         install_theme();
         load_fonts(*ImGui::GetIO().Fonts);
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
+        upload_font_texture(*ImGui::GetIO().Fonts);
     }
     watch.fit(window_, scale);
 }

@@ -32,25 +32,30 @@ TEST(Theme, ReplacesThePaletteAndSpacingOfTheDarkTheme) {
     EXPECT_EQ(style.FramePadding.x, dark.FramePadding.x);
 }
 
-TEST(Fonts, EverySizeHasEverySymbolTheTextsUseAndTheLettersOfPaths) {
+TEST(Fonts, EverySizeHasTheSymbolsAndTheLettersOfPathsAndTheEmojiSizesTheEmoji) {
     HeadlessUi ui;
     // With letters of Latin Extended-A and B, Greek and Cyrillic, which user
     // names put into paths.
-    const std::u32string symbols = U"🌐📋👉▶⚙🏠⬆●🎮—…·✅💾äöüÄÖÜßşłǅΩλДЖяё";
+    const std::u32string everywhere = U"▶⚙⬆●—…·✅äöüÄÖÜßşłǅΩλДЖяё";
+    const std::u32string emoji = U"🌐📋👉🏠🎮💾";
     struct Size {
         float size;
         bool monospace;
+        bool emoji;
     };
-    const Size sizes[] = {{14, false}, {30, false}, {24, false}, {20, false}, {18, false}, {17, false},
-                          {16, false}, {15, false}, {13, false}, {12, false}, {12, true},  {30, true}};
-    for (const auto& [size, monospace] : sizes) {
+    const Size sizes[] = {{14, false, true}, {30, false, false}, {24, false, true},  {20, false, false},
+                          {18, false, false}, {17, false, false}, {16, false, true},  {15, false, false},
+                          {13, false, false}, {12, false, false}, {12, true, false},  {30, true, false}};
+    for (const auto& [size, monospace, with_emoji] : sizes) {
         const ImFont* font = font_of(Points(size), monospace);
         ASSERT_EQ(font->FontSize, size);
-        for (char32_t symbol : symbols) {
+        for (char32_t symbol : everywhere + (with_emoji ? emoji : U"")) {
             const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(symbol));
             ASSERT_NE(glyph, nullptr) << "U+" << std::hex << static_cast<unsigned>(symbol) << " at " << size;
             EXPECT_TRUE(glyph->Visible);
         }
+        // Without emoji, the font's glyph index ends below them.
+        if (!with_emoji) EXPECT_LT(font->IndexLookup.Size, 0x10000) << size;
     }
     EXPECT_NE(font_of(12_pt, true), font_of(12_pt, false));
 }
