@@ -74,4 +74,15 @@ TEST_F(ConnectAhead, PlainHttpIsNotSetUpAhead) {
     EXPECT_EQ(silent.queued(), 0u);
 }
 
+// On a libcurl not known to keep the connection, nothing is set up ahead.
+TEST_F(ConnectAhead, NothingIsSetUpAheadOnAnUnverifiedLibcurl) {
+    SilentPort silent;
+    EnvOverride told("KORVANE_TEST_CURL_VERSION", "9.0.0");
+    auto client = http_client(SIGNIN_TIMEOUT);
+    ASSERT_TRUE(client);
+    EXPECT_FALSE(client->tuning().connect_ahead);
+    client->connect_ahead("https://127.0.0.1:" + std::to_string(silent.port()) + "/", {});
+    EXPECT_EQ(silent.queued(), 0u);
+}
+
 }  // namespace
