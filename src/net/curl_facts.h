@@ -43,11 +43,13 @@ inline constexpr CurlFact ABORTED_PRE_REQUEST_KEEPS_ITS_HTTP2_CONNECTION = VERIF
 
 // A GET that a server ends before processing it (a GOAWAY at its request
 // limit, a kept connection it has closed) is either sent again by libcurl
-// itself (over HTTP/1.1 when its kept connection closed before any answer; an
-// HTTP/2 stream a GOAWAY refused) or fails with CURLE_SEND_ERROR or
-// CURLE_HTTP2 before one byte of an answer came, never with another code.
-// The resend rule (resend_rule.h) sends those two again; it is safe on any
-// version, since a failure it does not know is never sent again.
+// itself (over HTTP/1.1 when the server closed the kept connection after
+// reading the request; an HTTP/2 stream a GOAWAY refused) or fails with
+// CURLE_SEND_ERROR or CURLE_HTTP2 before one byte of an answer came (7.88:
+// CURLE_SEND_ERROR for a GET on a kept HTTP/1.1 connection the server had
+// closed as idle), never with another code. The resend rule (resend_rule.h)
+// sends those two again; it is safe on any version, since a failure it does
+// not know is never sent again.
 inline constexpr CurlFact UNPROCESSED_GET_FAILS_AS_A_SEND_ERROR_WITHOUT_AN_ANSWER = VERIFIED_CURL;
 
 // libcurl counts its own resends (above) on the easy handle and never resets

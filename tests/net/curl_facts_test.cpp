@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "closing_server.h"
+#include "eventually.h"
 #include "https_site.h"
 #include "net/curl_facts.h"
 #include "raw_curl.h"
@@ -156,45 +157,60 @@ TEST_F(CurlFacts, AbortedPreRequestKeepsItsHttp2Connection) {
     EXPECT_EQ(site->requests(0).size(), 1u);
 }
 
-// Many GETs at once, each on a fresh handle, from a server that ends every
-// connection after 10 requests with a GOAWAY. Every failure is one the resend
+// GETs of many files, 96 at a time, each on a fresh handle, from a server that
+// ends every connection after 100 requests (a GOAWAY on HTTP/2, "Connection:
+// close" on HTTP/1.1); then, once it has closed every connection as idle,
+// more on the connections the client keeps. Every failure is one the resend
 // rule sends again, and sent again, every file arrives.
 TEST_F(CurlFacts, UnprocessedGetFailsAsASendErrorWithoutAnAnswer) {
-    serve(ConnectionLimits{.requests = 100});
+    serve(ConnectionLimits{.requests = 100, .idle = "200ms"});
     ASSERT_TRUE(site);
-    RawMulti multi;
-    std::deque<std::string> waiting;
-    for (std::size_t i = 0; i < MANY_FILES; ++i) waiting.push_back("/f" + std::to_string(i));
-    std::vector<std::pair<std::string, CURL*>> running;
-    std::vector<std::string> other_failures;
-    std::size_t resent = 0;
-    while (!waiting.empty() || !running.empty()) {
-        while (running.size() < 96 && !waiting.empty()) {
-            running.emplace_back(waiting.front(), multi.add(get(waiting.front())));
-            waiting.pop_front();
-        }
-        ASSERT_TRUE(multi.run_until([&] { return std::ranges::any_of(running, [&](const auto& r) { return multi.result(r.second).has_value(); }); }));
-        std::erase_if(running, [&](const auto& entry) {
-            const auto& [path, transfer] = entry;
-            const auto result = multi.result(transfer);
-            if (!result) return false;
-            long status = 0;
-            curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &status);
-            if (*result == CURLE_OK && status == 200) return true;
-            if ((*result == CURLE_SEND_ERROR || *result == CURLE_HTTP2) && header_bytes(transfer) == 0) {
-                ++resent;
-                waiting.push_back(path);
-            } else {
-                other_failures.push_back(path + ": " + curl_easy_strerror(*result) + ", status " +
-                                         std::to_string(status) + ", " + std::to_string(header_bytes(transfer)) +
-                                         " header bytes");
+    for (const long version : {CURL_HTTP_VERSION_2TLS, CURL_HTTP_VERSION_1_1}) {
+        const std::string protocol = version == CURL_HTTP_VERSION_1_1 ? "HTTP/1.1" : "HTTP/2";
+        RawMulti multi;
+        std::vector<std::string> other_failures;
+        std::size_t resent = 0;
+        // Fetches the files, sending again each failure the resend rule takes.
+        const auto fetch = [&](std::size_t files) {
+            std::deque<std::string> waiting;
+            for (std::size_t i = 0; i < files; ++i) waiting.push_back("/f" + std::to_string(i));
+            std::vector<std::pair<std::string, CURL*>> running;
+            const auto ended = [&](const auto& entry) { return multi.result(entry.second).has_value(); };
+            while (!waiting.empty() || !running.empty()) {
+                while (running.size() < 96 && !waiting.empty()) {
+                    RawEasy transfer = get(waiting.front());
+                    curl_easy_setopt(transfer.get(), CURLOPT_HTTP_VERSION, version);
+                    running.emplace_back(waiting.front(), multi.add(std::move(transfer)));
+                    waiting.pop_front();
+                }
+                if (!multi.run_until([&] { return std::ranges::any_of(running, ended); })) return false;
+                std::erase_if(running, [&](const auto& entry) {
+                    const auto& [path, transfer] = entry;
+                    const auto result = multi.result(transfer);
+                    if (!result) return false;
+                    long status = 0;
+                    curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &status);
+                    if (*result == CURLE_OK && status == 200) return true;
+                    if ((*result == CURLE_SEND_ERROR || *result == CURLE_HTTP2) && header_bytes(transfer) == 0) {
+                        ++resent;
+                        waiting.push_back(path);
+                    } else {
+                        other_failures.push_back(path + ": " + curl_easy_strerror(*result) + ", status " +
+                                                 std::to_string(status) + " after " +
+                                                 std::to_string(header_bytes(transfer)) + " header bytes");
+                    }
+                    return true;
+                });
             }
             return true;
-        });
+        };
+        ASSERT_TRUE(fetch(MANY_FILES)) << protocol;
+        ASSERT_TRUE(eventually([&] { return site->open_connections() == 0; })) << protocol;
+        ASSERT_TRUE(fetch(MANY_FILES / 8)) << protocol;
+        EXPECT_TRUE(other_failures.empty()) << "UNPROCESSED_GET_FAILS_AS_A_SEND_ERROR_WITHOUT_AN_ANSWER, " << protocol
+                                            << ": " << testing::PrintToString(other_failures);
+        RecordProperty("sent_again_" + protocol, static_cast<int>(resent));
     }
-    EXPECT_TRUE(other_failures.empty()) << "UNPROCESSED_GET_FAILS_AS_A_SEND_ERROR_WITHOUT_AN_ANSWER: "
-                                        << testing::PrintToString(other_failures);
-    RecordProperty("sent_again", static_cast<int>(resent));
 }
 
 // A server that closes every kept connection unanswered as the next request

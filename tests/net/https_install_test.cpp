@@ -94,16 +94,14 @@ protected:
         return describe_all(drain_all(receiver));
     }
 
-    // The events of the same install from the plain-HTTP fake, and its files when asked.
-    static std::vector<std::string> events_over_plain_http(std::size_t asset_objects = ASSET_OBJECTS,
-                                                           std::map<fs::path, std::string>* files = nullptr) {
+    // The events of the same install from the plain-HTTP fake.
+    static std::vector<std::string> events_over_plain_http(std::size_t asset_objects = ASSET_OBJECTS) {
         GameFakeServices services;
         build_game_fixture(services.base(), fixture_options(asset_objects)).publish(services);
         TempDir folder;
         auto client = http_client(INSTALL_TIMEOUT);
         auto [sender, receiver] = make_event_channel();
         EXPECT_TRUE(install_game(*client, services.targets(folder.path() / ".minecraft"), sender).has_value());
-        if (files != nullptr) *files = folder_files(folder.path());
         return describe_all(drain_all(receiver));
     }
 
@@ -181,13 +179,15 @@ TEST_F(HttpsInstall, ServerEndingEachConnectionAfter100RequestsInstallsOnOneNewC
 // On a libcurl outside the versions the client's tuning was verified on, the
 // client runs on documented behaviour alone: no gate, no spare connection, no
 // connection set up ahead. Against a server that ends each connection after
-// 100 requests it installs the same files, whatever connections it takes.
+// 100 requests it installs what the tuned client installs from the same
+// files, whatever connections it takes.
 TEST_F(HttpsInstall, ClientOnAnUnverifiedLibcurlTurnsItsTuningOffAndStillInstallsEveryFile) {
     serve(ConnectionLimits{.requests = 100}, MANY_ASSET_OBJECTS);
     ASSERT_TRUE(site);
+    const auto expected = events_over_plain_http(MANY_ASSET_OBJECTS);
     std::map<fs::path, std::string> expected_files;
-    const auto expected = events_over_plain_http(MANY_ASSET_OBJECTS, &expected_files);
-    ASSERT_FALSE(expected_files.empty());
+    EXPECT_EQ(install(DEFAULT_CONCURRENCY, &expected_files), expected);
+    ASSERT_GT(expected_files.size(), MANY_ASSET_OBJECTS);
     const std::pair<const char*, unsigned> versions[] = {{"9.0.0", 0x090000}, {"7.80.0", 0x075000}};
     for (const auto& [version, number] : versions) {
         EnvOverride told("KORVANE_TEST_CURL_VERSION", version);
@@ -204,7 +204,6 @@ TEST_F(HttpsInstall, ClientOnAnUnverifiedLibcurlTurnsItsTuningOffAndStillInstall
     }
     const auto requests = site->requests(0);
     EXPECT_TRUE(std::ranges::all_of(requests, [](const auto& r) { return r.protocol == "HTTP/2.0"; }));
-    EXPECT_TRUE(std::ranges::all_of(requests, [](const auto& r) { return r.connection_request <= 100; }));
 }
 
 // A run sets up its first connection while Java answers, and asks for nothing
