@@ -1,14 +1,14 @@
 #pragma once
 
-// What the engine relies on in libcurl beyond its documentation, each fact
-// with the libcurl versions it holds on, and the tuning that the version of
-// the libcurl the process runs on allows. Every fact was verified on 7.88.0
-// through 8.14.x: 7.88 on Debian 12, 8.14 by the run of the test suite on
-// Debian 13. Each has a test of its own named after it
-// (tests/net/curl_facts_test.cpp), which fails with the fact's name where a
-// libcurl behaves otherwise. Outside the range the client turns off what
-// depends on the facts and runs on documented behaviour alone: it installs
-// the same files, only slower.
+// What the launcher relies on in libcurl beyond its documentation, each fact
+// with the libcurl versions it was verified on, and the tuning that the
+// version of the libcurl the process runs on allows. The facts of the engine
+// were verified on 7.88.0 through 8.14.x: 7.88 on Debian 12, 8.14 by the run
+// of the test suite on Debian 13. Each fact has a test of its own named after
+// it (tests/net/curl_facts_test.cpp; Schannel's in tests/windows), which fails
+// with the fact's name where a libcurl behaves otherwise. Outside the range
+// the client turns off what depends on the facts and runs on documented
+// behaviour alone: it installs the same files, only slower.
 struct CurlFact {
     unsigned first;  // the versions it was verified on, as CURL_VERSION_NUM (0xXXYYZZ)
     unsigned last;
@@ -18,9 +18,9 @@ inline constexpr CurlFact VERIFIED_CURL{0x075800, 0x080EFF};
 // With CURLOPT_PIPEWAIT, a transfer waits for a connection being set up to a
 // host only while libcurl does not know whether the host multiplexes. Once a
 // connection to it has negotiated HTTP/2, a transfer that finds no
-// connection taking another stream (the current one has had a GOAWAY at the
-// server's request limit) opens one of its own, even while another
-// transfer's new connection to the host is still being set up.
+// connection taking another stream (the current one is full, or has had a
+// GOAWAY at the server's request limit) opens one of its own, even while
+// another transfer's new connection to the host is still being set up.
 inline constexpr CurlFact PIPEWAIT_WAITS_ONLY_WHILE_MULTIPLEXING_IS_UNKNOWN = VERIFIED_CURL;
 
 // A refusal from CURLOPT_SOCKOPTFUNCTION (CURL_SOCKOPT_ERROR) ends the
@@ -58,6 +58,12 @@ inline constexpr CurlFact UNPROCESSED_GET_FAILS_AS_A_SEND_ERROR_WITHOUT_AN_ANSWE
 // have come over all of them. Every request gets a fresh handle, which is
 // right on any version.
 inline constexpr CurlFact RESENDS_ARE_COUNTED_PER_HANDLE_ACROSS_REQUESTS = VERIFIED_CURL;
+
+// Schannel, the TLS of the Windows build, matches the host a transfer asks
+// for only against the DNS names of the server's certificate, never its IP
+// addresses: the Windows tests reach their servers as localhost. Only the
+// tests rely on it, and only the Windows build's libcurl was verified.
+inline constexpr CurlFact SCHANNEL_MATCHES_ONLY_DNS_NAMES{0x075800, 0x0758FF};
 
 // Whether the fact was verified on the libcurl version (CURL_VERSION_NUM form).
 constexpr bool holds(const CurlFact& fact, unsigned version) { return version >= fact.first && version <= fact.last; }

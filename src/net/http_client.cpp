@@ -32,8 +32,8 @@ std::expected<HttpResponse, std::string> HttpClient::post(const std::string& url
 }
 
 void HttpClient::connect_ahead(const std::string& url, const std::stop_token& enough) {
-    if (!engine_->tuning().connect_ahead || !url.starts_with("https://") || !engine_->concurrency().http2 || engine_->stop().stop_requested() ||
-        refused_address(url) || !engine_->settings().proxy->route_known(url)) {
+    if (!engine_->tuning().connect_ahead || !url.starts_with("https://") || !engine_->concurrency().http2 ||
+        engine_->stop().stop_requested() || refused_address(url) || !engine_->settings().proxy->route_known(url)) {
         return;
     }
     auto configured = configured_transfer(engine_->settings(), total_limit(total_timeout_), url);

@@ -64,7 +64,8 @@ TEST_F(CurlFacts, PipewaitWaitsOnlyWhileMultiplexingIsUnknown) {
     RawMulti unknown;
     std::vector<CURL*> together;
     for (int i = 0; i < 3; ++i) together.push_back(unknown.add(get("/small")));
-    ASSERT_TRUE(unknown.run_until([&] { return std::ranges::all_of(together, [&](CURL* t) { return unknown.result(t).has_value(); }); }));
+    const auto ended = [&](CURL* transfer) { return unknown.result(transfer).has_value(); };
+    ASSERT_TRUE(unknown.run_until([&] { return std::ranges::all_of(together, ended); }));
     for (CURL* transfer : together) {
         EXPECT_EQ(unknown.result(transfer), CURLE_OK);
         EXPECT_EQ(local_port(transfer), local_port(together.front()));

@@ -47,7 +47,9 @@ std::size_t most_open_at_once(const std::vector<HttpsSite::Request>& requests) {
 std::map<fs::path, std::string> folder_files(const fs::path& folder) {
     std::map<fs::path, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files[entry.path().lexically_relative(folder)] = read_whole_file(entry.path()).value();
+        if (entry.is_regular_file()) {
+            files[entry.path().lexically_relative(folder)] = read_whole_file(entry.path()).value_or("(unreadable)");
+        }
     }
     return files;
 }

@@ -17,7 +17,7 @@ RawEasy raw_get(const std::string& url, const std::filesystem::path& ca_file) {
     curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy.get(), CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT, static_cast<long>(HANG_GUARD.count()));
-    if (!ca_file.empty()) curl_easy_setopt(easy.get(), CURLOPT_CAINFO, ca_file.c_str());
+    if (!ca_file.empty()) curl_easy_setopt(easy.get(), CURLOPT_CAINFO, ca_file.string().c_str());
     return easy;
 }
 
