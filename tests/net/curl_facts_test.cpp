@@ -29,15 +29,16 @@ int refuse_while_told(void* refuse, curl_socket_t, curlsocktype purpose) {
 
 int abort_before_request(void*, char*, char*, int, int) { return CURL_PREREQFUNC_ABORT; }
 
-// nginx over TLS, offering HTTP/2, with a small file, a large one and many small ones.
+// nginx over TLS, offering HTTP/2, with a small file, a large one and, where
+// asked, many small ones (/f0, /f1, ...).
 class CurlFacts : public testing::Test {
 protected:
     static constexpr std::size_t MANY_FILES = 2400;
 
-    void serve(const ConnectionLimits& limits = {}) {
+    void serve(const ConnectionLimits& limits = {}, std::size_t many = 0) {
         std::ofstream(root.path() / "small") << "hello";
         std::ofstream(root.path() / "large") << std::string(1 << 20, 'x');
-        for (std::size_t i = 0; i < MANY_FILES; ++i) std::ofstream(root.path() / ("f" + std::to_string(i))) << i;
+        for (std::size_t i = 0; i < many; ++i) std::ofstream(root.path() / ("f" + std::to_string(i))) << i;
         auto started = HttpsSite::start(root.path(), limits);
         ASSERT_TRUE(started.has_value()) << started.error();
         site = std::move(*started);
@@ -164,7 +165,7 @@ TEST_F(CurlFacts, AbortedPreRequestKeepsItsHttp2Connection) {
 // more on the connections the client keeps. Every failure is one the resend
 // rule sends again, and sent again, every file arrives.
 TEST_F(CurlFacts, UnprocessedGetFailsAsASendErrorWithoutAnAnswer) {
-    serve(ConnectionLimits{.requests = 100, .idle = "200ms"});
+    serve(ConnectionLimits{.requests = 100, .idle = "200ms"}, MANY_FILES);
     ASSERT_TRUE(site);
     for (const long version : {CURL_HTTP_VERSION_2TLS, CURL_HTTP_VERSION_1_1}) {
         const std::string protocol = version == CURL_HTTP_VERSION_1_1 ? "HTTP/1.1" : "HTTP/2";
