@@ -312,7 +312,7 @@ int benchmark(int argc, char** argv) {
         std::fprintf(stderr, "the delay proxy did not start\n");
         return 1;
     }
-    // By name: Schannel in the Windows build matches only the certificate's DNS name.
+    // By name for the Windows build (SCHANNEL_MATCHES_ONLY_DNS_NAMES in net/curl_facts.h).
     bench.base = bench.scheme + "://localhost:" + std::to_string(bench.proxy_port);
     bench.url_list = bench.root / "urls.txt";
     {

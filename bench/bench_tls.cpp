@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         const char* name;
         std::vector<std::string> command;
         std::string ca_file;  // as the program names it
-        std::string url;      // Schannel matches the certificate's DNS name only
+        std::string url;      // by name for Schannel (SCHANNEL_MATCHES_ONLY_DNS_NAMES in net/curl_facts.h)
     };
     std::vector<Platform> platforms = {{"linux", {TLS_CONNECTIONS}, ca, (*site)->base() + path}};
     if (!windows_exe.empty()) {

@@ -7,17 +7,18 @@
 // Which of a client's transfers may open a new connection. A host (scheme,
 // host and port) that answers over HTTP/2 carries every transfer as a stream
 // of one connection. When that connection ends (a GOAWAY at the server's
-// request limit), libcurl 7.88 lets PIPEWAIT wait only while a host's
-// multiplexing is unknown, so every transfer that finds no usable connection
-// would open one of its own. The gate lets one transfer open such a host's
-// next connection and keeps the others back until it is up, so they share
-// it. Once a host has ended a connection, it will end the next one too: the
-// gate then has the host's next connection opened ahead, while the current
-// one still carries the requests, so the transfers that a GOAWAY sends back
-// find it up. libcurl keeps choosing the older connection while it takes
-// requests, so the spare stays idle until then. Hosts that answered over
-// HTTP/1.1, or have not answered yet, open connections as libcurl decides.
-// Used by the engine's thread only.
+// request limit), every transfer that finds no usable connection would open
+// one of its own (PIPEWAIT_WAITS_ONLY_WHILE_MULTIPLEXING_IS_UNKNOWN in
+// curl_facts.h). The gate lets one transfer open such a host's next
+// connection and keeps the others back until it is up, so they share it.
+// Once a host has ended a connection, it will end the next one too: the gate
+// then has the host's next connection opened ahead, while the current one
+// still carries the requests, so the transfers that a GOAWAY sends back find
+// it up; the spare stays idle until then
+// (OLDEST_CONNECTION_IS_CHOSEN_WHILE_IT_TAKES_REQUESTS). Hosts that answered
+// over HTTP/1.1, or have not answered yet, open connections as libcurl
+// decides. The engine uses the gate, and the spare, only on a libcurl on which
+// these facts were verified. Used by the engine's thread only.
 class ConnectionGate {
 public:
     // From every transfer that got an answer: whether its host multiplexes.

@@ -32,8 +32,8 @@ std::expected<HttpResponse, std::string> HttpClient::post(const std::string& url
 }
 
 void HttpClient::connect_ahead(const std::string& url, const std::stop_token& enough) {
-    if (!url.starts_with("https://") || !engine_->concurrency().http2 || engine_->stop().stop_requested() ||
-        refused_address(url) || !engine_->settings().proxy->route_known(url)) {
+    if (!engine_->tuning().connect_ahead || !url.starts_with("https://") || !engine_->concurrency().http2 ||
+        engine_->stop().stop_requested() || refused_address(url) || !engine_->settings().proxy->route_known(url)) {
         return;
     }
     auto configured = configured_transfer(engine_->settings(), total_limit(total_timeout_), url);
@@ -41,6 +41,8 @@ void HttpClient::connect_ahead(const std::string& url, const std::stop_token& en
 }
 
 const std::stop_token& HttpClient::stop() const { return engine_->stop(); }
+
+const CurlTuning& HttpClient::tuning() const { return engine_->tuning(); }
 
 std::optional<GameProxy> HttpClient::game_proxy() { return engine_->settings().proxy->game_proxy(); }
 
@@ -78,7 +80,7 @@ void HttpClient::set_file_limits(const FileLimits& limits) { engine_->set_file_l
 
 std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout, std::stop_token stop,
                                                    ProxyHintSink on_proxy_failure) {
-    auto engine = HttpEngine::create(std::move(stop));
+    auto engine = HttpEngine::create(std::move(stop), curl_tuning(running_curl_version()));
     // A first transfer shows at once whether libcurl takes every setting.
     if (!engine || !configured_transfer(engine->settings(), total_limit(total_timeout), "https://localhost/")) {
         return std::unexpected("failed to build HTTP client");

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/curl_facts.h"
 #include "net/http_types.h"
-
 #include "net/proxy_choice.h"
 
 // HTTP over libcurl for worker threads. One client per run: its requests share
@@ -43,7 +43,9 @@ public:
     // connection still being made then goes on with the later requests.
     // Nothing is reported: a failure shows in the request after it. Only an
     // HTTPS address is set up ahead, since only an HTTP/2 connection is kept
-    // for the next request when the one on it ends before it is sent; and only
+    // for the next request when the one on it ends before it is sent
+    // (ABORTED_PRE_REQUEST_KEEPS_ITS_HTTP2_CONNECTION in curl_facts.h), and
+    // only where the libcurl the client runs on is known to keep it; and only
     // where its proxy is known without asking the system's setting, which may
     // go to the network and would hold up the caller's step.
     void connect_ahead(const std::string& url, const std::stop_token& enough);
@@ -51,6 +53,10 @@ public:
     // The run's stop request the client was made with, for the run's other
     // waits between transfers.
     const std::stop_token& stop() const;
+
+    // What the client does beyond documented libcurl behaviour, chosen by
+    // the version of libcurl when the client was made.
+    const CurlTuning& tuning() const;
 
     // The proxy this client's run gives the game; nothing when it goes direct.
     std::optional<GameProxy> game_proxy();

@@ -34,7 +34,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpEngine> HttpEngine::create(std::stop_token stop) {
+std::unique_ptr<HttpEngine> HttpEngine::create(std::stop_token stop, const CurlTuning& tuning) {
     global_init_once();
     std::unique_ptr<HttpEngine> engine(new HttpEngine());
     engine->multi_.reset(curl_multi_init());
@@ -50,7 +50,8 @@ std::unique_ptr<HttpEngine> HttpEngine::create(std::stop_token stop) {
     if (!roots) return nullptr;
     engine->settings_.roots = std::move(*roots);
     engine->settings_.share = engine->share_.get();
-    engine->settings_.gate = &engine->gate_;
+    engine->tuning_ = tuning;
+    engine->settings_.gate = tuning.gate ? &engine->gate_ : nullptr;
     engine->set_concurrency(DEFAULT_CONCURRENCY);
     return engine;
 }
@@ -90,7 +91,9 @@ std::expected<void, std::string> HttpEngine::launch(std::unique_ptr<Transfer> tr
 // Onto the multi handle, or held back while the next connection to its host
 // is being opened; the transfer stays the caller's only when adding fails.
 // A transfer that is to open its host's next connection ahead is told to
-// make a new one instead of joining the current connection.
+// make a new one instead of joining the current connection, where the spare
+// then waits unused (OLDEST_CONNECTION_IS_CHOSEN_WHILE_IT_TAKES_REQUESTS in
+// curl_facts.h).
 CURLMcode HttpEngine::admit(std::unique_ptr<Transfer>& transfer) {
     CURL* easy = transfer->easy.get();
     if (transfer->gate != nullptr) {
@@ -99,7 +102,7 @@ CURLMcode HttpEngine::admit(std::unique_ptr<Transfer>& transfer) {
             held_.emplace_back(std::move(origin), std::move(transfer));
             return CURLM_OK;
         }
-        const bool ahead = gate_.open_ahead(transfer.get(), transfer->origin);
+        const bool ahead = tuning_.spare_connection && gate_.open_ahead(transfer.get(), transfer->origin);
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, ahead ? 1L : 0L);
     }
     const CURLMcode code = curl_multi_add_handle(multi_.get(), easy);

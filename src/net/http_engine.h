@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/curl_facts.h"
 #include "net/transfer_settings.h"
 
 // Drives a client's transfers on one multi handle, whose connection cache is
@@ -19,11 +20,11 @@
 // for their own wait, so no caller ever loses another's result. A run's stop
 // request ends every running transfer at once. A transfer to a host whose
 // next HTTP/2 connection is being opened waits off the multi handle until it
-// is up (connection_gate.h). Used by one thread at a time (checked in test
-// builds).
+// is up (connection_gate.h), where the libcurl it runs on allows the gate
+// (curl_facts.h). Used by one thread at a time (checked in test builds).
 class HttpEngine {
 public:
-    static std::unique_ptr<HttpEngine> create(std::stop_token stop);
+    static std::unique_ptr<HttpEngine> create(std::stop_token stop, const CurlTuning& tuning);
     ~HttpEngine();
     HttpEngine(const HttpEngine&) = delete;
     HttpEngine& operator=(const HttpEngine&) = delete;
@@ -35,6 +36,7 @@ public:
 
     const std::stop_token& stop() const { return stop_; }
     const TransferSettings& settings() const { return settings_; }
+    const CurlTuning& tuning() const { return tuning_; }
     const HttpConcurrency& concurrency() const { return settings_.concurrency; }
     // Not while a transfer runs; an in_flight of 0 counts as 1.
     void set_concurrency(const HttpConcurrency& concurrency);
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<CURLM, MultiDeleter> multi_;
     std::stop_token stop_;
     TransferSettings settings_;
+    CurlTuning tuning_;
     FileLimits file_limits_ = FILE_LIMITS;
     // Declared after the multi handle, so it goes first: its end waits for a
     // wake-up in progress on another thread.

@@ -5,14 +5,14 @@
 // sending failed and not one byte of an answer came. The connection was one
 // kept from earlier requests, which the server had meanwhile closed (HTTP/1.1)
 // or sent a GOAWAY on (HTTP/2, idle or at its request limit), or a new one the
-// server closed as idle before the request reached it. libcurl 7.88 sends such
-// a request again itself only in some of these cases: when the first write of
-// an HTTP/1.1 request fails, or for a stream the GOAWAY named as refused; a
-// write that fails on an HTTP/2 connection after its GOAWAY ends the transfer
-// with a send error, or with a framing-layer error when nghttp2 no longer
-// takes new streams on that connection. libcurl never hands the failed
-// connection to a request again (it closes it, or marks it closing after a
-// GOAWAY), so the request goes on another kept connection or a new one. A
+// server closed as idle before the request reached it. libcurl sends such a
+// request again itself only in some of these cases; in the others it fails
+// with one of the codes taken here, before any answer came
+// (UNPROCESSED_GET_FAILS_AS_A_SEND_ERROR_WITHOUT_AN_ANSWER in curl_facts.h).
+// The rule is safe on any libcurl: a failure it does not know is never sent
+// again. libcurl never hands the failed connection to a request again (it
+// closes it, or marks it closing after a GOAWAY), so the request goes on
+// another kept connection or a new one. A
 // new one is not forced (CURLOPT_FRESH_CONNECT): that would cost a handshake
 // per resend, and the GETs one GOAWAY refused could no longer share one new
 // HTTP/2 connection.

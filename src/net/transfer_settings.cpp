@@ -41,9 +41,9 @@ int abort_when_stopped(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_
 }
 
 // Asked for each new connection after its socket is made and before it
-// connects. A refusal ends the transfer (libcurl 7.88 reports it as aborted
-// by a callback), and the engine holds it back until the connection being
-// opened is up.
+// connects. A refusal ends the transfer before it connects
+// (REFUSED_SOCKET_ENDS_THE_TRANSFER_BEFORE_IT_CONNECTS in curl_facts.h), and
+// the engine holds it back until the connection being opened is up.
 int open_when_gate_lets(void* user, curl_socket_t, curlsocktype purpose) {
     auto* transfer = static_cast<Transfer*>(user);
     if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKOPT_OK;
@@ -51,7 +51,9 @@ int open_when_gate_lets(void* user, curl_socket_t, curlsocktype purpose) {
 }
 
 // Called when the transfer has a connection, made or reused, before its
-// request goes; a transfer that only sets up its connection ends here.
+// request goes; a transfer that only sets up its connection ends here, and its
+// HTTP/2 connection stays for the next request
+// (ABORTED_PRE_REQUEST_KEEPS_ITS_HTTP2_CONNECTION in curl_facts.h).
 int before_request(void* user, char*, char*, int, int local_port) {
     auto* transfer = static_cast<Transfer*>(user);
     if (transfer->gate != nullptr) transfer->gate->connected(transfer, transfer->current_origin(), local_port);

@@ -45,12 +45,9 @@ struct TransferLimits {
 TransferLimits total_limit(std::chrono::seconds total);
 TransferLimits file_limits(const FileLimits& limits);
 
-// One request on its own easy handle. Every request gets a fresh handle:
-// libcurl 7.88 counts the retries of unprocessed requests (an HTTP/2 stream
-// refused by a GOAWAY, a kept-alive connection closed before it answered) on
-// the handle and never resets the count after a success, so a reused handle
-// would fail with "Connection died, tried 5 times before giving up" after
-// five such retries spread over all its earlier requests.
+// One request on its own easy handle. Every request gets a fresh handle, since
+// libcurl counts its own resends on the handle across all its requests
+// (RESENDS_ARE_COUNTED_PER_HANDLE_ACROSS_REQUESTS in curl_facts.h).
 struct Transfer {
     std::unique_ptr<CURL, CurlDeleter> easy;
     char error[CURL_ERROR_SIZE] = {};

@@ -6,43 +6,12 @@
 #include "env_override.h"
 #include "eventually.h"
 #include "https_site.h"
-#include "loopback_socket.h"
 #include "net/http_client.h"
 #include "proxy_variables.h"
-#include "tcp_table.h"
+#include "silent_port.h"
 #include "temp_dir.h"
 
 namespace {
-
-// A port that completes TCP handshakes in the kernel and then never answers:
-// nothing accepts its connections.
-class SilentPort {
-public:
-    SilentPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address = loopback_address(0);
-        socklen_t size = sizeof address;
-        bind(fd_, reinterpret_cast<const sockaddr*>(&address), size);
-        listen(fd_, 8);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentPort() { close(fd_); }
-    SilentPort(const SilentPort&) = delete;
-    SilentPort& operator=(const SilentPort&) = delete;
-
-    int port() const { return port_; }
-    // Connections made to it, waiting to be accepted.
-    std::size_t queued() const {
-        for (const auto& socket : tcp_sockets()) {
-            if (socket.local_port == port_ && socket.state == TCP_STATE_LISTEN) return socket.receive_queue;
-        }
-        return 0;
-    }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
 
 class ConnectAhead : public testing::Test {
 protected:
@@ -102,6 +71,17 @@ TEST_F(ConnectAhead, PlainHttpIsNotSetUpAhead) {
     ASSERT_TRUE(client);
     // Over HTTP/1.1 the connection would be closed with the request that never went.
     client->connect_ahead("http://127.0.0.1:" + std::to_string(silent.port()) + "/", {});
+    EXPECT_EQ(silent.queued(), 0u);
+}
+
+// On a libcurl not known to keep the connection, nothing is set up ahead.
+TEST_F(ConnectAhead, NothingIsSetUpAheadOnAnUnverifiedLibcurl) {
+    SilentPort silent;
+    EnvOverride told("KORVANE_TEST_CURL_VERSION", "9.0.0");
+    auto client = http_client(SIGNIN_TIMEOUT);
+    ASSERT_TRUE(client);
+    EXPECT_FALSE(client->tuning().connect_ahead);
+    client->connect_ahead("https://127.0.0.1:" + std::to_string(silent.port()) + "/", {});
     EXPECT_EQ(silent.queued(), 0u);
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "core/whole_file.h"
 #include "env_override.h"
 #include "event_record.h"
 #include "eventually.h"
@@ -42,6 +43,17 @@ std::size_t most_open_at_once(const std::vector<HttpsSite::Request>& requests) {
     return most;
 }
 
+// Every file under the folder with its bytes, by its path inside it.
+std::map<fs::path, std::string> folder_files(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().lexically_relative(folder)] = read_whole_file(entry.path()).value_or("(unreadable)");
+        }
+    }
+    return files;
+}
+
 // A cold install of a fixture with a few hundred files (or, where connections
 // end, a real install's couple of thousand) from nginx over TLS, trusting the
 // site's test CA beside the embedded roots.
@@ -68,8 +80,10 @@ protected:
         fixture.write_to(root.path());
     }
 
-    // The events of a cold install into a fresh folder; the install must succeed.
-    std::vector<std::string> install(const HttpConcurrency& concurrency) {
+    // The events of a cold install into a fresh folder; the install must
+    // succeed. `files`, when given, gets the installed files.
+    std::vector<std::string> install(const HttpConcurrency& concurrency,
+                                     std::map<fs::path, std::string>* files = nullptr) {
         EnvOverride trust("KORVANE_TEST_CA_FILE", site->ca_file().c_str());
         TempDir game;
         auto client = http_client(INSTALL_TIMEOUT);
@@ -78,6 +92,7 @@ protected:
         auto [sender, receiver] = make_event_channel();
         auto installed = install_game(*client, fake_service_targets(site->base(), game.path() / ".minecraft"), sender);
         EXPECT_TRUE(installed.has_value()) << installed.error();
+        if (files != nullptr) *files = folder_files(game.path());
         return describe_all(drain_all(receiver));
     }
 
@@ -161,6 +176,36 @@ TEST_F(HttpsInstall, ServerEndingEachConnectionAfter100RequestsInstallsOnOneNewC
             EXPECT_GT(most_open_at_once(requests), 1u);
         }
     }
+}
+
+// On a libcurl outside the versions the client's tuning was verified on, the
+// client runs on documented behaviour alone: no gate, no spare connection, no
+// connection set up ahead. Against a server that ends each connection after
+// 100 requests it installs what the tuned client installs from the same
+// files, whatever connections it takes.
+TEST_F(HttpsInstall, ClientOnAnUnverifiedLibcurlTurnsItsTuningOffAndStillInstallsEveryFile) {
+    serve(ConnectionLimits{.requests = 100}, MANY_ASSET_OBJECTS);
+    ASSERT_TRUE(site);
+    const auto expected = events_over_plain_http(MANY_ASSET_OBJECTS);
+    std::map<fs::path, std::string> expected_files;
+    EXPECT_EQ(install(DEFAULT_CONCURRENCY, &expected_files), expected);
+    ASSERT_GT(expected_files.size(), MANY_ASSET_OBJECTS);
+    const std::pair<const char*, unsigned> versions[] = {{"9.0.0", 0x090000}, {"7.80.0", 0x075000}};
+    for (const auto& [version, number] : versions) {
+        EnvOverride told("KORVANE_TEST_CURL_VERSION", version);
+        auto client = http_client(INSTALL_TIMEOUT);
+        ASSERT_TRUE(client);
+        const CurlTuning& tuning = client->tuning();
+        EXPECT_EQ(tuning.version, number) << version;
+        EXPECT_FALSE(tuning.gate || tuning.spare_connection || tuning.connect_ahead) << version;
+
+        std::map<fs::path, std::string> files;
+        EXPECT_EQ(install(DEFAULT_CONCURRENCY, &files), expected) << version;
+        EXPECT_TRUE(files == expected_files) << version << ": " << files.size() << " files installed, "
+                                             << expected_files.size() << " expected";
+    }
+    const auto requests = site->requests(0);
+    EXPECT_TRUE(std::ranges::all_of(requests, [](const auto& r) { return r.protocol == "HTTP/2.0"; }));
 }
 
 // A run sets up its first connection while Java answers, and asks for nothing

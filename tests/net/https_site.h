@@ -13,8 +13,8 @@
 // HTTP/2 and HTTP/1.1, and on a second port over plain HTTP/1.1 (for the
 // benchmark's plain-HTTP rows), with a certificate for 127.0.0.1 and localhost signed
 // by a test CA made for this site (trusted by a test build through
-// KORVANE_TEST_CA_FILE). Schannel in libcurl 7.88 matches only DNS names, so
-// the Windows build reaches the site as localhost.
+// KORVANE_TEST_CA_FILE). The Windows build reaches the site as localhost
+// (SCHANNEL_MATCHES_ONLY_DNS_NAMES in net/curl_facts.h).
 // The server, its keys and its log live in a folder of their own, removed with
 // the object; the server is stopped first.
 // How long nginx keeps a connection: a file CDN's choice by default (open for

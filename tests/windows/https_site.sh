@@ -1,9 +1,9 @@
 #!/bin/sh
 # https_site.sh start|stop FOLDER: nginx on 127.0.0.1 over TLS with HTTP/2 and
-# HTTP/1.1, serving FOLDER/root, with a certificate for localhost signed by a
-# test CA made here (FOLDER/ca.pem; Schannel in libcurl 7.88 matches only DNS
-# names, not IP addresses), for the HTTPS install test of the Windows
-# build (Wine cannot run nginx's side). start writes the port to FOLDER/port;
+# HTTP/1.1, serving FOLDER/root, with a certificate for localhost and
+# 127.0.0.1 signed by a test CA made here (FOLDER/ca.pem; the tests reach it as
+# localhost: SCHANNEL_MATCHES_ONLY_DNS_NAMES in net/curl_facts.h), for the
+# HTTPS install test of the Windows build (Wine cannot run nginx's side). start writes the port to FOLDER/port;
 # every request is logged to FOLDER/access.log as "connection request-on-it
 # protocol status bytes path". Connections are never ended by the server.
 set -eu
@@ -29,7 +29,7 @@ start)
   mkdir -p "$folder/root"
   (
     cd "$folder"
-    printf 'subjectAltName=DNS:localhost\n' >san.ext
+    printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' >san.ext
     openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=Korvane-Test-CA -keyout ca-key.pem -out ca.pem
     openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout key.pem -out server.csr
     openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 1 -extfile san.ext -out cert.pem
