@@ -118,6 +118,7 @@ protected:
 
     void expect_plain_run_with_hint(const Case& c) {
         SCOPED_TRACE(c.name);
+        TempDir game;
         GameFakeServices services;
         GameFixture fixture = fake_game_fixture(services.base(), {});
         LaunchTargets targets = services.targets(game.path() / ".minecraft");
@@ -157,7 +158,6 @@ protected:
     }
 
     ProxyVariablesCleared cleared;
-    TempDir game;
 };
 
 std::string with_host(std::string text, const std::string& host) { return text.replace(text.find("{host}"), 6, host); }
