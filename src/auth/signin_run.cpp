@@ -6,14 +6,13 @@
 #include "auth/device_code_signin.h"
 #include "auth/stored_token.h"
 
-std::expected<Session, std::string> run_sign_in(SignInMode mode, const EventSender& sender,
-                                                const SignInEndpoints& endpoints, const std::stop_token& stop) {
-    auto client = http_client(SIGNIN_TIMEOUT, stop, hint_to_log(sender));
-    if (!client) return std::unexpected(client.error());
+std::expected<Session, std::string> run_sign_in(HttpClient& client, SignInMode mode, const EventSender& sender,
+                                                const SignInEndpoints& endpoints) {
     switch (mode) {
-        case SignInMode::Browser: return browser_signin(*client, sender, endpoints, steady_poll_clock(stop));
-        case SignInMode::DeviceCode: return device_code_signin(*client, sender, endpoints, steady_poll_clock(stop));
-        case SignInMode::Refresh: return refresh_signin(*client, sender, endpoints);
+        case SignInMode::Browser: return browser_signin(client, sender, endpoints, steady_poll_clock(client.stop()));
+        case SignInMode::DeviceCode:
+            return device_code_signin(client, sender, endpoints, steady_poll_clock(client.stop()));
+        case SignInMode::Refresh: return refresh_signin(client, sender, endpoints);
     }
     std::unreachable();
 }

@@ -25,6 +25,10 @@ std::optional<std::string> stated_sha1(const std::optional<std::string>& text) {
     return lower;
 }
 
+std::string refused_download_text(const std::string& url, long status) {
+    return "Download fehlgeschlagen: " + url + " (HTTP " + status_text(status) + ")";
+}
+
 std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
                                                 const BatchOptions& options) {
     DownloadPool pool(client);

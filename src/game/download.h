@@ -39,6 +39,9 @@ enum class WhenPresent {
     Replace,  // it is fetched all the same, and stays as it is until its new copy is complete
 };
 
+// "Download fehlgeschlagen: {url} (HTTP {status})": a file's answer outside 200..299.
+std::string refused_download_text(const std::string& url, long status);
+
 // Told the system's error when a stage ends because a file or folder could not
 // be created in the game folder, before the stage returns its error: a run
 // explains a refusal with it (refusal_hints.h).

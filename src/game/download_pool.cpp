@@ -236,8 +236,7 @@ void DownloadPool::finish_file(const FileGetResult& result) {
     const Download& download = files_[index].download;
     if (result.failure) return settle(index, State::Failed, *result.failure, result.cause);
     if (result.status < 200 || result.status > 299) {
-        return settle(index, State::Failed,
-                      "Download fehlgeschlagen: " + download.url + " (HTTP " + status_text(result.status) + ")");
+        return settle(index, State::Failed, refused_download_text(download.url, result.status));
     }
     if (download.sha1 && (!result.sha1 || hex_text(*result.sha1) != *download.sha1)) {
         std::error_code error;

@@ -11,15 +11,16 @@
 #include "game/install_game.h"
 #include "game/java_check.h"
 #include "game/launch_command.h"
+#include "game/network_hints.h"
 #include "game/refusal_hints.h"
 #include "platform/executable_path.h"
 #include "platform/path_text.h"
 
-std::expected<void, std::string> install_and_launch(const Session& session, const Settings& settings,
-                                                    const EventSender& sender, const std::stop_token& stop,
-                                                    const LaunchTargets& targets) {
-    auto client = http_client(INSTALL_TIMEOUT, stop, hint_to_log(sender));
-    if (!client) return std::unexpected(client.error());
+namespace {
+
+std::expected<void, std::string> install_and_launch_on(HttpClient& client, const Session& session,
+                                                       const Settings& settings, const EventSender& sender,
+                                                       const std::stop_token& stop, const LaunchTargets& targets) {
     const GameFolders folders = game_folders(targets.game_dir);
     const std::string java = java_command(settings);
     // Windows refusing a file or folder in the game folder is explained before the error.
@@ -41,13 +42,13 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     std::expected<void, std::string> checked;
     {
         const std::jthread connecting([&](const std::stop_token& enough) {
-            client->connect_ahead(targets.manifest_url, enough);
+            client.connect_ahead(targets.manifest_url, enough);
         });
         checked = check_java(*program, sender, JavaProbeLimits{.stop = stop});
     }
     if (!checked) return checked;
 
-    auto game = install_game(*client, targets, sender, explain_refusal);
+    auto game = install_game(client, targets, sender, explain_refusal);
     if (!game) return std::unexpected(game.error());
     // The stages without transfers do not look at the stop request; no game starts after it.
     if (stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
@@ -56,7 +57,7 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
     if (!paths) return std::unexpected(paths.error());
     const PlaceholderMap placeholders = build_placeholders(session, *paths, game->asset_index_name);
     auto jvm_arguments = build_jvm_arguments(game->version, game->fabric.profile, settings, placeholders, *paths);
-    std::ranges::move(proxy_jvm_arguments(client->game_proxy()), std::back_inserter(jvm_arguments));
+    std::ranges::move(proxy_jvm_arguments(client.game_proxy()), std::back_inserter(jvm_arguments));
     const auto game_arguments = build_game_arguments(game->version, settings, placeholders);
 
     sender.send(event::Status{"Starte Minecraft " + std::string(MINECRAFT_VERSION) + " …"});
@@ -67,4 +68,16 @@ std::expected<void, std::string> install_and_launch(const Session& session, cons
                            std::to_string(game_arguments.size()) + " Spiel-Argumente) → " + game->fabric.main_class});
     return spawn_game(*program, jvm_arguments, game->fabric.main_class, game_arguments, targets.game_dir, sender,
                       steady_poll_clock(stop));
+}
+
+}  // namespace
+
+std::expected<void, std::string> install_and_launch(const Session& session, const Settings& settings,
+                                                    const EventSender& sender, const std::stop_token& stop,
+                                                    const LaunchTargets& targets) {
+    auto client = http_client(INSTALL_TIMEOUT, stop, hint_to_log(sender));
+    if (!client) return std::unexpected(client.error());
+    auto ran = install_and_launch_on(*client, session, settings, sender, stop, targets);
+    if (!ran) explain_network_failure(sender, ran.error(), *client, NetworkRun::Installation);
+    return ran;
 }

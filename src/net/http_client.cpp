@@ -46,6 +46,8 @@ const CurlTuning& HttpClient::tuning() const { return engine_->tuning(); }
 
 std::optional<GameProxy> HttpClient::game_proxy() { return engine_->settings().proxy->game_proxy(); }
 
+const std::vector<FailedRequest>& HttpClient::failed_requests() const { return engine_->failed_requests(); }
+
 // One request at a time, in memory, waited for here.
 std::expected<HttpResponse, std::string> HttpClient::perform(const std::string& url, const HttpHeaders& headers,
                                                              const std::string_view* post_body) {

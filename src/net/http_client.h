@@ -5,8 +5,10 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/curl_facts.h"
+#include "net/failed_request.h"
 #include "net/http_types.h"
 #include "net/proxy_choice.h"
 
@@ -60,6 +62,10 @@ public:
 
     // The proxy this client's run gives the game; nothing when it goes direct.
     std::optional<GameProxy> game_proxy();
+
+    // Every request of the client and its file fetchers that failed or was
+    // answered outside 200..299, in the order they ended (file_fetcher.h).
+    const std::vector<FailedRequest>& failed_requests() const;
 
 #ifdef KORVANE_TEST_HOOKS
     // For measurements and tests only (the benchmarks compare other settings;

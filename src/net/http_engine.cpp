@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/rule_check.h"
+#include "net/failure_facts.h"
 #include "net/proxy_transfer.h"
 
 namespace {
@@ -188,6 +189,17 @@ void HttpEngine::learn_multiplexing(const Transfer& transfer) {
     if (version != 0) gate_.learn(transfer.current_origin(), version >= CURL_HTTP_VERSION_2_0);
 }
 
+// Whether any answer came before tells a line that is down from a host that
+// is; a failed or refused transfer is kept for the run to explain.
+void HttpEngine::note_end(const Transfer& transfer, CURLcode code) {
+    const long status = transfer.status();
+    const bool before_any_answer = !answered_;
+    if (status > 0) answered_ = true;
+    if (code == CURLE_OK && status >= 200 && status <= 299) return;
+    const bool through_proxy = settings_.proxy && !settings_.proxy->route(transfer.url).proxy.empty();
+    failed_.push_back(failed_request(transfer, code, before_any_answer, through_proxy));
+}
+
 // One round of work on every running transfer, then a wait for the network
 // when none of them ended. The stop request ends them all without waiting
 // for libcurl to look at the progress callback (a name lookup never does).
@@ -220,6 +232,7 @@ void HttpEngine::drive() {
         learn_multiplexing(*transfer);
         if (result != CURLE_OK && settings_.proxy) note_proxy_failure(transfer->easy.get(), result, *settings_.proxy);
         if (transfer->prepare_resend(result) && admit(transfer) == CURLM_OK) continue;
+        note_end(*transfer, result);
         ended_.push_back({std::move(transfer), result});
     }
     release_held();

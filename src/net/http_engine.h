@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/curl_facts.h"
+#include "net/failed_request.h"
 #include "net/transfer_settings.h"
 
 // Drives a client's transfers on one multi handle, whose connection cache is
@@ -56,6 +57,9 @@ public:
     // then goes on with the later transfers. Such a transfer's end is never
     // handed out, and neither its failure nor its proxy's is reported.
     void connect_ahead(std::unique_ptr<Transfer> transfer, const std::stop_token& enough);
+    // Every handed-out transfer that failed or was answered outside 200..299,
+    // in the order they ended.
+    const std::vector<FailedRequest>& failed_requests() const { return failed_; }
 
 private:
     HttpEngine() = default;
@@ -65,6 +69,7 @@ private:
     CURLMcode admit(std::unique_ptr<Transfer>& transfer);
     void release_held();
     void learn_multiplexing(const Transfer& transfer);
+    void note_end(const Transfer& transfer, CURLcode code);
 
     struct MultiDeleter {
         void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
@@ -94,5 +99,7 @@ private:
     // with the origin it waits for.
     std::vector<std::pair<std::string, std::unique_ptr<Transfer>>> held_;
     std::vector<Ended> ended_;
+    std::vector<FailedRequest> failed_;
+    bool answered_ = false;  // a transfer has had an answer from a server
     std::atomic<bool> in_use_ = false;  // while a thread is inside a call
 };

@@ -8,10 +8,12 @@ std::expected<nlohmann::json, std::string> json_answer(const std::string& url,
     if (!response) return std::unexpected(response.error());
     if (response->status < 200 || response->status > 299) {
         if (on_refusal) on_refusal(*response);
-        return std::unexpected(url + " -> HTTP " + status_text(response->status));
+        return std::unexpected(refused_answer_text(url, response->status));
     }
     return parse_json(response->body);
 }
+
+std::string refused_answer_text(const std::string& url, long status) { return url + " -> HTTP " + status_text(status); }
 
 std::expected<nlohmann::json, std::string> parse_json(std::string_view text) {
     try {

@@ -37,6 +37,9 @@ std::expected<nlohmann::json, std::string> json_answer(const std::string& url,
                                                        std::expected<HttpResponse, std::string> response,
                                                        const RefusalReader& on_refusal = nullptr);
 
+// "{url} -> HTTP {status}": a document's answer outside 200..299.
+std::string refused_answer_text(const std::string& url, long status);
+
 // The reason inside an OAuth error answer: "error_description", else "error",
 // else "unbekannter Fehler".
 std::string oauth_error_text(const nlohmann::json& answer);

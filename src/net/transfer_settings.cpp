@@ -130,6 +130,7 @@ std::expected<std::unique_ptr<Transfer>, std::string> configured_transfer(const 
     transfer->stop = settings.stop;
     // A transfer that is not to wait for a shared connection is never held back either.
     transfer->gate = settings.concurrency.pipewait ? settings.gate : nullptr;
+    transfer->url = url;
     transfer->origin = connection_origin(url.c_str());
     transfer->easy.reset(curl_easy_init());
     CURL* h = transfer->easy.get();

@@ -53,6 +53,7 @@ struct Transfer {
     char error[CURL_ERROR_SIZE] = {};
     const void* owner = nullptr;  // who waits for it: a client's requests or one file fetcher
     std::size_t id = 0;
+    std::string url;  // as asked for
     const std::stop_token* stop = nullptr;
     ConnectionGate* gate = nullptr;  // nullptr: never held back
     std::string origin;  // of the URL asked for, see connection_origin

@@ -31,9 +31,10 @@ protected:
 
     // Runs the worker on its own thread, as the window does, and returns what
     // it sent once it has ended.
-    std::vector<WorkerEvent> run(SignInMode mode) {
+    std::vector<WorkerEvent> run(SignInMode mode) { return run(mode, fake_endpoints(server)); }
+    std::vector<WorkerEvent> run(SignInMode mode, const SignInEndpoints& endpoints) {
         std::thread worker(
-            [this, mode, sender = channel.first] { signin_worker(mode, sender, [this] { ++redraws; }, {}, fake_endpoints(server)); });
+            [this, mode, &endpoints, sender = channel.first] { signin_worker(mode, sender, [this] { ++redraws; }, {}, endpoints); });
         worker.join();
         return drain_all(channel.second);
     }
@@ -125,6 +126,37 @@ TEST_F(SignInWorker, RefreshRunSignsInFromTheStoredToken) {
     expect_outcome_then_finished(events);
     EXPECT_EQ(std::get<event::SignedIn>(events[events.size() - 2]).session, STEVE);
     EXPECT_EQ(status_texts(events).front(), "Sitzung wird erneuert …");
+}
+
+// The first request refused: one hint, right before the unchanged Error. A
+// busy sign-in service gets none (that hint is the file hosts').
+TEST_F(SignInWorker, ANetworkFailureGetsTheHintThatFitsASignIn) {
+    store_refresh_token("stored");
+    std::string offline;
+    {
+        FakeServer gone;
+        offline = gone.base();
+    }
+    SignInEndpoints refused = fake_endpoints(server);
+    refused.token = offline + "/token";
+    const auto not_connected = describe_all(run(SignInMode::Refresh, refused));
+    ASSERT_EQ(not_connected.size(), 4u);
+    EXPECT_EQ(not_connected[0], "Status: Sitzung wird erneuert …");
+    EXPECT_EQ(not_connected[1],
+              "Log: Hinweis: Keine Verbindung zu 127.0.0.1. Prüfe, ob dieser Computer mit dem Internet verbunden ist "
+              "und ob eine Firewall oder ein Virenscanner den Launcher blockiert, und versuche es dann erneut.");
+    EXPECT_TRUE(not_connected[2].starts_with("Error: Failed to connect to 127.0.0.1 port ")) << not_connected[2];
+    EXPECT_EQ(not_connected[3], "Finished");
+
+    serve_in_turn(server, "/token", {{200, R"({"access_token":"ms-access","refresh_token":"r"})"}});
+    ChainAnswers busy;
+    busy.xsts = {503, ""};
+    serve_chain(server, busy);
+    const auto refused_answer = describe_all(run(SignInMode::Refresh));
+    ASSERT_GE(refused_answer.size(), 2u);
+    EXPECT_EQ(refused_answer[refused_answer.size() - 2],
+              "Error: " + server.base() + "/xsts/authorize -> HTTP 503 Service Unavailable");
+    EXPECT_EQ(std::ranges::count_if(refused_answer, [](const std::string& e) { return e.starts_with("Log: "); }), 0);
 }
 
 TEST_F(SignInWorker, StopCutsTheDeviceCodePollSleepShort) {

@@ -225,6 +225,8 @@ TEST_F(InstallPipeline, ClientFailingWhileAssetsAreInFlightEndsTheRunInTheClient
     EXPECT_TRUE(assets_came) << "the asset objects wait for the client JAR";
     EXPECT_EQ(events, (Lines{"Log: Java erkannt: Version 25", "Status: Versions-Manifest laden …", "Progress: 0.05",
                              "Status: Client-JAR laden …",
+                             "Log: Hinweis: Der Server 127.0.0.1 ist gerade überlastet oder außer Betrieb. Das liegt "
+                             "nicht an deinem Computer — versuche es später noch einmal.",
                              "Error: Download fehlgeschlagen: " + services.base() + FIXTURE_CLIENT_PATH +
                                  " (HTTP 500 Internal Server Error)",
                              "Finished"}));

@@ -197,11 +197,16 @@ TEST_F(InstallationCheck, TheWorkerClosesWithTheOutcomeThenFinished) {
     EXPECT_EQ(events.back(), "Finished");
     EXPECT_EQ(redraws, 1);
 
+    // A busy server is explained before the Error, as in a game run.
     services.serve(FIXTURE_VERSION_PATH, "", 500);
     installation_check_worker(sender, nullptr, {}, services.targets(game_dir));
     const auto failed = describe_all(drain_all(receiver));
-    ASSERT_GE(failed.size(), 2u);
-    EXPECT_TRUE(failed[failed.size() - 2].starts_with("Error: ")) << failed[failed.size() - 2];
+    ASSERT_GE(failed.size(), 3u);
+    EXPECT_EQ(failed[failed.size() - 3],
+              "Log: Hinweis: Der Server 127.0.0.1 ist gerade überlastet oder außer Betrieb. Das liegt nicht an deinem "
+              "Computer — versuche es später noch einmal.");
+    EXPECT_EQ(failed[failed.size() - 2],
+              "Error: " + services.base() + FIXTURE_VERSION_PATH + " -> HTTP 500 Internal Server Error");
     EXPECT_EQ(failed.back(), "Finished");
 }
 

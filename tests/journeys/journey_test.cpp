@@ -104,6 +104,11 @@ TEST_F(Journey, FailuresAreShownAndTheNextRunRecovers) {
     EXPECT_TRUE(failed.starts_with("Fehler: Download fehlgeschlagen: ")) << failed;
     EXPECT_NE(failed.find("(HTTP 503 Service Unavailable)"), std::string::npos) << failed;
     EXPECT_TRUE(last_state.value("show_details", false));
+    // The log view explains it in its last line.
+    const auto explained = last_state.value("log_lines", json::array());
+    ASSERT_FALSE(explained.empty());
+    EXPECT_EQ(explained.back(), "Hinweis: Der Server 127.0.0.1 ist gerade überlastet oder außer Betrieb. Das liegt nicht "
+                                "an deinem Computer — versuche es später noch einmal.");
     world.set_assets_down(false);
     play(program, "server-back");
     EXPECT_EQ(last_state.value("status", ""), GAME_RUNNING);

@@ -42,16 +42,31 @@ bool accepts_connections(int port) {
     return fd >= 0;
 }
 
+// The command that signs the server's request: valid from now for a day, or
+// through openssl's minimal CA, which alone takes dates of its own.
+std::string signing_command(CertificateDates dates) {
+    if (dates == CertificateDates::Current) {
+        return "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 1"
+               " -extfile san.ext -out cert.pem";
+    }
+    const std::string window = dates == CertificateDates::Expired ? " -startdate 20200101000000Z -enddate 20200102000000Z"
+                                                                   : " -startdate 20991231000000Z -enddate 21000101000000Z";
+    return "printf '[ca]\\ndefault_ca=site\\n[site]\\ndatabase=index.txt\\nnew_certs_dir=.\\nserial=serial\\n"
+           "default_md=sha256\\npolicy=any\\nunique_subject=no\\n[any]\\ncommonName=supplied\\n' >ca.cnf"
+           " && : >index.txt && echo 01 >serial"
+           " && openssl ca -batch -config ca.cnf -cert ca.pem -keyfile ca-key.pem -in server.csr -notext"
+           " -extfile san.ext -out cert.pem" + window;
+}
+
 // A CA and a server certificate for IP 127.0.0.1 and the name localhost signed by it.
-std::expected<void, std::string> make_certificates(const fs::path& folder) {
+std::expected<void, std::string> make_certificates(const fs::path& folder, CertificateDates dates) {
     const std::string f = folder.string();
     const std::string commands =
         "cd '" + f + "' && printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\\n' >san.ext"
         " && openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=Korvane-Test-CA"
         " -keyout ca-key.pem -out ca.pem"
         " && openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout key.pem -out server.csr"
-        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 1"
-        " -extfile san.ext -out cert.pem";
+        " && " + signing_command(dates);
     if (std::system(("(" + commands + ") >'" + f + "/openssl.log' 2>&1").c_str()) != 0) {
         return std::unexpected("openssl: " + read_text(folder / "openssl.log"));
     }
@@ -91,9 +106,10 @@ std::string nginx_config(const fs::path& folder, const fs::path& root, int port,
 }  // namespace
 
 std::expected<std::unique_ptr<HttpsSite>, std::string> HttpsSite::start(const fs::path& root,
-                                                                        const ConnectionLimits& limits) {
+                                                                        const ConnectionLimits& limits,
+                                                                        CertificateDates dates) {
     std::unique_ptr<HttpsSite> site(new HttpsSite());
-    if (auto made = make_certificates(site->folder()); !made) return std::unexpected(made.error());
+    if (auto made = make_certificates(site->folder(), dates); !made) return std::unexpected(made.error());
     // Another process may take the chosen port before nginx binds it: try a few.
     std::string failure;
     for (int attempt = 0; attempt < 5; ++attempt) {

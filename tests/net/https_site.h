@@ -26,11 +26,16 @@ struct ConnectionLimits {
     std::string idle = "300s";
 };
 
+// When the site's certificate is valid: from now on for a day, or for a day
+// long past or far ahead (as a computer whose clock is wrong sees a real one).
+enum class CertificateDates { Current, Expired, NotYetValid };
+
 class HttpsSite {
 public:
     // Fails with what went wrong (openssl or nginx's words).
-    static std::expected<std::unique_ptr<HttpsSite>, std::string> start(const std::filesystem::path& root,
-                                                                        const ConnectionLimits& limits = {});
+    static std::expected<std::unique_ptr<HttpsSite>, std::string> start(
+        const std::filesystem::path& root, const ConnectionLimits& limits = {},
+        CertificateDates dates = CertificateDates::Current);
     ~HttpsSite();
     HttpsSite(const HttpsSite&) = delete;
     HttpsSite& operator=(const HttpsSite&) = delete;
