@@ -61,7 +61,7 @@ void draw_device_code(const DeviceCodeView& code) {
     row(
         [&] {
             // The opener's outcome is ignored: a failure shows nothing.
-            if (secondary_button("🌐  Link erneut öffnen")) open_url(code.link);
+            if (secondary_button("🌐  Link erneut öffnen")) open_https_link(code.link);
             if (secondary_button("📋  Code kopieren")) ImGui::SetClipboardText(code.user_code.c_str());
         },
         secondary_button_height());
