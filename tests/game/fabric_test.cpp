@@ -173,6 +173,26 @@ TEST_F(FabricStage, ModsPlantedByAnotherUserAreNotCopied) {
     std::ifstream copied(game_dir / "mods/zz-planted.jar");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "players/mods");
 }
+#else
+// Windows: mods come only from the launcher's own folder, so a launcher
+// started from Downloads or a shared folder takes no "resources\\mods" of the
+// working folder unless that is its own.
+TEST_F(FabricStage, ModsOutsideTheLaunchersFolderAreNotCopied) {
+    const fs::path executable = dir.path() / "launcher" / "korvaneclient.exe";
+    const auto sources_below = [](const fs::path& folder) {
+        return std::vector<fs::path>{folder / "mods", folder / "resources" / "mods"};
+    };
+    const fs::path elsewhere = dir.path() / "shared";
+    std::vector<fs::path> folders = sources_below(executable.parent_path());
+    folders.push_back(elsewhere / "resources" / "mods");
+    for (const auto& folder : folders) fs::create_directories(folder);
+
+    EXPECT_EQ(trusted_mod_sources(folders, executable, channel.first), sources_below(executable.parent_path()));
+    EXPECT_EQ(describe_all(drain_all(channel.second)),
+              std::vector<std::string>{"Log: Mod-Ordner übergangen, andere Benutzer können hineinschreiben: " +
+                                       (elsewhere / "resources" / "mods").string()});
+    EXPECT_TRUE(trusted_mod_sources(folders, std::nullopt, channel.first).empty());
+}
 #endif
 
 TEST_F(FabricStage, FabricApiIsDownloadedWhenMissing) {
