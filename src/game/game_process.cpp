@@ -1,5 +1,7 @@
 #include "game/game_process.h"
 
+#include <optional>
+
 #include "core/os_error.h"
 #include "core/run_stop.h"
 #include "core/text_lines.h"
@@ -75,8 +77,8 @@ std::expected<StartedGame, std::string> start_game(const std::string& java, std:
     return StartedGame{std::move(*child), started};
 }
 
-}  // namespace
-
+// "-XX:ErrorFile=" in JVM_ERROR_FOLDER on Linux; nothing on Windows, where
+// other users cannot read the game folder, or when the folder cannot be made private.
 std::optional<std::string> jvm_error_file_argument(const std::filesystem::path& game_dir) {
     if constexpr (HOST_OS_NAME != "linux") return std::nullopt;
     std::error_code error;
@@ -87,6 +89,8 @@ std::optional<std::string> jvm_error_file_argument(const std::filesystem::path& 
     if (error) return std::nullopt;
     return "-XX:ErrorFile=" + path_text(folder / "hs_err_pid%p.log");
 }
+
+}  // namespace
 
 std::filesystem::path launch_log_path(const std::filesystem::path& game_dir) {
     std::error_code error;

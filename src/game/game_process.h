@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +16,9 @@ inline constexpr std::chrono::milliseconds EXIT_POLL_INTERVAL{250};
 inline constexpr std::size_t LOG_TAIL_LINES = 60;
 
 // The folder of the game folder where a crashing JVM writes its error file
-// (it holds the command line, and so the access token), on Linux.
+// (it holds the command line, and so the access token), on Linux; made (again)
+// of mode 0700 at every start, so that only the player can read it.
 inline constexpr std::string_view JVM_ERROR_FOLDER = "jvm-crashes";
-
-// On Linux "-XX:ErrorFile=" naming a file in JVM_ERROR_FOLDER, which is made
-// (again) of mode 0700 so that only the player can read what a crash leaves;
-// nothing on Windows, or when the folder cannot be made so.
-std::optional<std::string> jvm_error_file_argument(const std::filesystem::path& game_dir);
 
 // The launch log of a game folder, absolute where the folder can be made so.
 std::filesystem::path launch_log_path(const std::filesystem::path& game_dir);
