@@ -50,15 +50,15 @@ std::string not_found_response() {
     return framed_response("HTTP/1.1 404 Not Found", "text/plain; charset=utf-8", "Not Found");
 }
 
-RedirectVerdict judge_redirect(const RedirectRequest& request, std::string_view expected_state) {
+std::string state_mismatch_response() {
+    return result_page_response(failure_inner("Sicherheitsfehler: state stimmt nicht überein."));
+}
+
+RedirectVerdict judge_redirect(const RedirectRequest& request) {
     if (request.error_message)
         return {failure_inner(*request.error_message),
                 std::unexpected("Anmeldung abgebrochen: " + *request.error_message)};
     if (!request.code)
         return {failure_inner("Kein Code erhalten."), std::unexpected("Kein Autorisierungscode in der Antwort.")};
-    if (request.state != expected_state) {
-        const std::string mismatch = "Sicherheitsfehler: state stimmt nicht überein.";
-        return {failure_inner(mismatch), std::unexpected(mismatch)};
-    }
     return {success_inner(), *request.code};
 }

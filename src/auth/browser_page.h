@@ -17,11 +17,14 @@ std::string failure_inner(std::string_view message);  // the message HTML-escape
 // A plain 404 for requests to any other path than "/".
 std::string not_found_response();
 
+// The failure page for a redirect whose state is not the one sent.
+std::string state_mismatch_response();
+
 struct RedirectVerdict {
     std::string page_inner;                          // what the browser is shown
     std::expected<std::string, std::string> code;    // the code to exchange, or the run's failure
 };
 
-// The browser is shown the failure page whenever the run fails here,
-// including a state that differs from the one sent (byte for byte).
-RedirectVerdict judge_redirect(const RedirectRequest& request, std::string_view expected_state);
+// Judges a redirect that carries the state sent (the wait passes over every
+// other one). The browser is shown the failure page whenever the run fails.
+RedirectVerdict judge_redirect(const RedirectRequest& request);

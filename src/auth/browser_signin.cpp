@@ -47,9 +47,9 @@ std::expected<Session, std::string> browser_signin(HttpClient& client, const Eve
     sender.send(event::AuthUrl{url});
     open_url(url);
 
-    auto redirect = wait_for_redirect(*listener, clock, limits);
+    auto redirect = wait_for_redirect(*listener, clock, limits, secrets->state);
     if (!redirect) return std::unexpected(redirect.error());
-    RedirectVerdict verdict = judge_redirect(redirect->request, secrets->state);
+    RedirectVerdict verdict = judge_redirect(redirect->request);
     answer_browser(std::move(redirect->connection), verdict.page_inner);
     if (!verdict.code) return std::unexpected(verdict.code.error());
 

@@ -26,7 +26,7 @@ std::expected<Session, std::string> device_code_signin(HttpClient& client, const
 
     sender.send(event::DeviceCode{offer->link, offer->user_code,
                                   "Ein Browser-Fenster wurde geöffnet — melde dich dort mit Microsoft an."});
-    open_url(offer->link);
+    open_https_link(offer->link);
 
     std::chrono::seconds interval = offer->interval;
     const auto deadline = clock.now() + offer->expires_in;

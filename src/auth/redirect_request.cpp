@@ -11,11 +11,14 @@ int hex_value(char c) {
     return -1;
 }
 
-// "%" and two hex digits become that byte; any other "%" stays.
-std::string percent_decode(std::string_view value) {
+// Form decoding: "+" is a blank, then "%" and two hex digits become that byte;
+// any other "%" stays.
+std::string form_decode(std::string_view value) {
     std::string bytes;
     for (std::size_t at = 0; at < value.size(); ++at) {
-        if (value[at] == '%' && at + 2 < value.size() && hex_value(value[at + 1]) >= 0 &&
+        if (value[at] == '+') {
+            bytes += ' ';
+        } else if (value[at] == '%' && at + 2 < value.size() && hex_value(value[at + 1]) >= 0 &&
             hex_value(value[at + 2]) >= 0) {
             bytes += static_cast<char>(hex_value(value[at + 1]) * 16 + hex_value(value[at + 2]));
             at += 2;
@@ -55,7 +58,7 @@ RedirectRequest parse_redirect_request(std::string_view request) {
         std::string_view piece = query.substr(0, piece_end);
         std::size_t equals = piece.find('=');
         std::string_view name = piece.substr(0, equals);
-        std::string value = equals == std::string_view::npos ? std::string() : percent_decode(piece.substr(equals + 1));
+        std::string value = equals == std::string_view::npos ? std::string() : form_decode(piece.substr(equals + 1));
         if (name == "code") {
             parsed.code = std::move(value);
         } else if (name == "state") {

@@ -12,7 +12,7 @@ struct RedirectRequest {
 };
 
 // Reads the request line (the text up to the first line feed) of an HTTP
-// request. Values are percent-decoded unless that gives invalid UTF-8; "+" is
-// kept. A later "code" or "state" replaces an earlier one; an
+// request. The query is form-encoded: in values "+" is a blank and "%xx" a
+// byte, unless decoding gives invalid UTF-8, which keeps the value as sent. A later "code" or "state" replaces an earlier one; an
 // "error_description" wins over an "error" in either order.
 RedirectRequest parse_redirect_request(std::string_view request);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "auth/browser_page.h"
 #include "core/run_stop.h"
@@ -12,49 +13,65 @@ namespace {
 
 constexpr std::size_t REQUEST_LIMIT = 8192;
 
-// Reads until the request line is complete: a browser may send it in pieces.
-// Waits in steps of the accept poll, so a stop request is seen as quickly.
-std::optional<std::string> read_request_line(LoopbackConnection& connection, const RedirectWaitLimits& limits,
-                                             const std::stop_token& stop) {
-    const auto deadline = std::chrono::steady_clock::now() + limits.request_read;
-    std::array<char, REQUEST_LIMIT> buffer;
+struct PendingConnection {
+    LoopbackConnection connection;
     std::string received;
-    while (received.find('\n') == std::string::npos) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (stop.stop_requested() || received.size() >= REQUEST_LIMIT || left.count() <= 0) return std::nullopt;
-        auto got = connection.receive(std::span(buffer.data(), REQUEST_LIMIT - received.size()),
-                                      std::min(left, limits.accept_poll));
-        if (!got || (*got && **got == 0)) return std::nullopt;
-        if (*got) received.append(buffer.data(), **got);
+    std::chrono::steady_clock::time_point read_deadline;
+};
+
+enum class Reading { Waiting, Dropped, LineComplete };
+
+// Takes what has arrived on one connection without waiting: a browser may
+// send its request line in pieces, and the other connections must not wait.
+Reading read_more(PendingConnection& pending, std::chrono::steady_clock::time_point now) {
+    std::array<char, REQUEST_LIMIT> buffer;
+    while (pending.received.find('\n') == std::string::npos) {
+        if (pending.received.size() >= REQUEST_LIMIT) return Reading::Dropped;
+        auto got = pending.connection.receive(std::span(buffer.data(), REQUEST_LIMIT - pending.received.size()),
+                                              std::chrono::milliseconds(0));
+        if (!got || (*got && **got == 0)) return Reading::Dropped;
+        if (!*got) return now > pending.read_deadline ? Reading::Dropped : Reading::Waiting;
+        pending.received.append(buffer.data(), **got);
     }
-    return received;
+    return Reading::LineComplete;
 }
 
 }  // namespace
 
 std::expected<ReceivedRedirect, std::string> wait_for_redirect(LoopbackListener& listener, const PollClock& clock,
-                                                               const RedirectWaitLimits& limits) {
+                                                               const RedirectWaitLimits& limits,
+                                                               std::string_view expected_state) {
     if (auto made = listener.set_non_blocking(); !made) return std::unexpected(made.error());
     const auto deadline = clock.now() + limits.total;
+    std::vector<PendingConnection> pending;
     while (true) {
         if (clock.stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
-        auto accepted = listener.try_accept();
-        if (!accepted) return std::unexpected(accepted.error());
-        if (!*accepted) {
-            if (clock.now() > deadline) return std::unexpected("Zeitüberschreitung — keine Anmeldung im Browser erkannt.");
-            clock.sleep(limits.accept_poll);
-            continue;
+        while (true) {
+            auto accepted = listener.try_accept();
+            if (!accepted) return std::unexpected(accepted.error());
+            if (!*accepted) break;
+            if (auto made = (*accepted)->set_blocking(); !made) return std::unexpected(made.error());
+            pending.push_back({std::move(**accepted), {}, clock.now() + limits.request_read});
         }
-        LoopbackConnection connection = std::move(**accepted);
-        if (auto made = connection.set_blocking(); !made) return std::unexpected(made.error());
-        std::optional<std::string> request_line = read_request_line(connection, limits, clock.stop);
-        if (!request_line) continue;
-        RedirectRequest request = parse_redirect_request(utf8_lossy(*request_line));
-        if (request.path != "/") {
-            connection.send_all(not_found_response());
-            continue;
+        const auto now = clock.now();
+        for (auto at = pending.begin(); at != pending.end();) {
+            Reading reading = read_more(*at, now);
+            if (reading == Reading::Waiting) {
+                ++at;
+                continue;
+            }
+            if (reading == Reading::LineComplete) {
+                RedirectRequest request = parse_redirect_request(utf8_lossy(at->received));
+                if (request.path != "/")
+                    at->connection.send_all(not_found_response());
+                else if (request.state != expected_state)
+                    at->connection.send_all(state_mismatch_response());
+                else
+                    return ReceivedRedirect{std::move(at->connection), std::move(request)};
+            }
+            at = pending.erase(at);
         }
-        return ReceivedRedirect{std::move(connection), std::move(request)};
+        if (now > deadline) return std::unexpected("Zeitüberschreitung — keine Anmeldung im Browser erkannt.");
+        clock.sleep(limits.accept_poll);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "net/http_json.h"
 #include "net/json_lookup.h"
+#include "platform/url_opener.h"
 
 namespace {
 
@@ -67,9 +68,7 @@ std::optional<std::uint64_t> xerr_of(const nlohmann::json& answer) {
 // player may follow, and a server answer decides nothing else about it.
 std::optional<std::string> redirect_of(const nlohmann::json& answer) {
     auto redirect = json_string(answer, {"Redirect"});
-    if (!redirect || !redirect->starts_with("https://") || redirect->size() == 8) return std::nullopt;
-    if (std::any_of(redirect->begin(), redirect->end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
-        return std::nullopt;
+    if (!redirect || !is_https_link(*redirect)) return std::nullopt;
     return redirect;
 }
 

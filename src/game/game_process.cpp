@@ -1,5 +1,7 @@
 #include "game/game_process.h"
 
+#include <optional>
+
 #include "core/os_error.h"
 #include "core/run_stop.h"
 #include "core/text_lines.h"
@@ -8,6 +10,7 @@
 #include "game/crash_hints.h"
 #include "game/crash_report.h"
 #include "game/game_folders.h"
+#include "game/host_platform.h"
 #include "game/java_check.h"
 #include "game/refusal_hints.h"
 #include "platform/executable_path.h"
@@ -63,6 +66,7 @@ std::expected<StartedGame, std::string> start_game(const std::string& java, std:
     auto error = output->duplicate();
     if (!error) return std::unexpected(os_error_text(error.error()));
     ProcessSpec spec{java, std::move(arguments), game_dir, &*output, &*error};
+    spec.arguments_in_private_file = true;  // they hold the access token
     auto child = start_process(spec);
     if (!child) {
         if (auto hint = java_refusal_hint(child.error().error, java)) sender.send(event::Log{std::move(*hint)});
@@ -71,6 +75,19 @@ std::expected<StartedGame, std::string> start_game(const std::string& java, std:
     }
     // The launcher's own handles on the log close here; the game keeps its copies.
     return StartedGame{std::move(*child), started};
+}
+
+// "-XX:ErrorFile=" in JVM_ERROR_FOLDER on Linux; nothing on Windows, where
+// other users cannot read the game folder, or when the folder cannot be made private.
+std::optional<std::string> jvm_error_file_argument(const std::filesystem::path& game_dir) {
+    if constexpr (HOST_OS_NAME != "linux") return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(game_dir / JVM_ERROR_FOLDER, error);
+    if (error) return std::nullopt;
+    std::filesystem::create_directory(folder, error);  // never the game folder itself
+    if (!error) std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    if (error) return std::nullopt;
+    return "-XX:ErrorFile=" + path_text(folder / "hs_err_pid%p.log");
 }
 
 }  // namespace
@@ -94,6 +111,7 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
                                             const std::filesystem::path& game_dir, const EventSender& sender,
                                             const PollClock& clock) {
     std::vector<std::string> arguments = jvm_arguments;
+    if (auto error_file = jvm_error_file_argument(game_dir)) arguments.push_back(std::move(*error_file));
     arguments.push_back(main_class);
     arguments.insert(arguments.end(), game_arguments.begin(), game_arguments.end());
     const std::filesystem::path log_path = launch_log_path(game_dir);

@@ -60,8 +60,10 @@ std::expected<InstalledGame, std::string> install_game(HttpClient& client, const
                                  game.classpath, creation_failed);
     if (!fabric) return std::unexpected(fabric.error());
     game.fabric = std::move(*fabric);
-    auto mods = install_mods(pool, targets.game_dir, targets.fabric_api_url, mod_source_folders(executable_path()),
-                             sender, creation_failed);
+    const auto executable = executable_path();
+    auto mods = install_mods(pool, targets.game_dir, targets.fabric_api_url,
+                             trusted_mod_sources(mod_source_folders(executable), executable, sender), sender,
+                             creation_failed);
     if (!mods) return std::unexpected(mods.error());
     return game;
 }

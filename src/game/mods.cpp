@@ -7,6 +7,7 @@
 #include "game/game_folders.h"
 #include "game/installation_plan.h"
 #include "game/installed_file.h"
+#include "platform/folder_trust.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -52,6 +53,22 @@ std::vector<fs::path> mod_source_folders(const std::optional<fs::path>& executab
     }
     folders.push_back(fs::path("resources") / "mods");
     return folders;
+}
+
+std::vector<fs::path> trusted_mod_sources(const std::vector<fs::path>& folders,
+                                          const std::optional<fs::path>& executable, const EventSender& sender) {
+    std::vector<fs::path> trusted;
+    for (const auto& folder : folders) {
+        std::error_code error;
+        if (!fs::is_directory(folder, error)) continue;
+        if (only_user_can_fill(folder, executable)) {
+            trusted.push_back(folder);
+        } else {
+            sender.send(event::Log{"Mod-Ordner übergangen, andere Benutzer können hineinschreiben: " +
+                                   path_text(fs::absolute(folder, error))});
+        }
+    }
+    return trusted;
 }
 
 std::expected<void, std::string> install_mods(DownloadPool& pool, const fs::path& game_dir,

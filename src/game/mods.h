@@ -17,6 +17,14 @@ inline constexpr std::string_view FABRIC_API_FILE = "fabric-api-0.153.0+26.1.2.j
 // known), then "resources/mods" below the working directory.
 std::vector<std::filesystem::path> mod_source_folders(const std::optional<std::filesystem::path>& executable);
 
+// The source folders that exist and that only the player (or the system) can
+// have filled (only_user_can_fill, folder_trust.h): a launcher started from a
+// shared folder must not bring along JARs another user put there. Each folder
+// passed over is named in one `Log` line.
+std::vector<std::filesystem::path> trusted_mod_sources(const std::vector<std::filesystem::path>& folders,
+                                                       const std::optional<std::filesystem::path>& executable,
+                                                       const EventSender& sender);
+
 // Creates the mods folder, downloads the Fabric API into it (kept when already
 // there) and copies every "*.jar" of the source folders into it, sending
 // "Mod installiert: {}" per JAR copied. A JAR of the same name in the mods

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-// A TCP listener on the IPv4 loopback address for the browser's sign-in
+// A TCP listener on the loopback addresses for the browser's sign-in
 // redirect, and the connections it accepts. Failures carry the system's text.
-// Both close their socket when destroyed.
+// Both close their sockets when destroyed.
 
 // Owns one native socket (a file descriptor or a SOCKET) and closes it.
 class SocketHandle {
@@ -56,17 +56,25 @@ private:
 
 class LoopbackListener {
 public:
-    // 127.0.0.1 with a port chosen by the system, backlog 128.
-    static std::expected<LoopbackListener, std::string> bind_loopback();
+    // 127.0.0.1 with a port chosen by the system (the first try on
+    // `first_port` when it is not 0), backlog 128, and [::1] on the same port
+    // wherever the system has an IPv6 loopback, so that no other program can
+    // take "localhost" there. When [::1] is taken on that port, both move to
+    // a new one. On Windows neither address can be shared (exclusive use).
+    static std::expected<LoopbackListener, std::string> bind_loopback(std::uint16_t first_port = 0);
 
     std::expected<std::uint16_t, std::string> port() const;
     std::expected<void, std::string> set_non_blocking();
 
-    // One accept attempt on a non-blocking listener: a connection, nothing
-    // waiting (no value), or the system's error.
+    // One accept attempt on each address of a non-blocking listener: a
+    // connection, nothing waiting (no value), or the system's error.
     std::expected<std::optional<LoopbackConnection>, std::string> try_accept();
 
+    // Whether [::1] is held too (false where the system has no IPv6 loopback).
+    bool holds_ipv6() const { return ipv6_.native() != SocketHandle::NONE; }
+
 private:
-    explicit LoopbackListener(std::intptr_t socket) : socket_(socket) {}
-    SocketHandle socket_;
+    LoopbackListener(SocketHandle ipv4, SocketHandle ipv6) : ipv4_(std::move(ipv4)), ipv6_(std::move(ipv6)) {}
+    SocketHandle ipv4_;
+    SocketHandle ipv6_;  // NONE without an IPv6 loopback
 };

@@ -40,6 +40,12 @@ struct ProcessSpec {
     std::filesystem::path working_dir;
     const OutputFile* standard_output = nullptr;
     const OutputFile* standard_error = nullptr;
+    // On Linux, where every local user can read a process's command line, the
+    // arguments go to the program (a JVM) in an argument file instead: `@FILE`
+    // in Java's syntax, readable only by the user, in a folder only the user
+    // can enter, removed when the ChildProcess is released. Windows keeps the
+    // command line: other users cannot read it there.
+    bool arguments_in_private_file = false;
 };
 
 // Why a program could not be started: the OS's text, and its error (Windows'
@@ -67,6 +73,7 @@ private:
     explicit ChildProcess(std::intptr_t native) : native_(native) {}
     std::intptr_t native_;  // pid on Linux, process HANDLE on Windows
     std::optional<std::int32_t> ended_with_;
+    std::filesystem::path argument_folder_;  // the private argument file's, removed on release
 };
 
 // Starts the program.

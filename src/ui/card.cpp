@@ -53,7 +53,11 @@ void draw_profile_row(const Session& session) {
 void draw_device_code(const DeviceCodeView& code) {
     styled_label("Ein Browser-Fenster wurde geöffnet — melde dich dort an.", {.colour = palette::text_muted});
     space(6_pt);
-    hyperlink("👉  Jetzt bei Microsoft anmelden", code.link, {.size = text_size::LINK, .colour = palette::accent, .strong = true});
+    // A link that is not https is never opened (it could start a program): it is shown as it came.
+    if (is_https_link(code.link))
+        hyperlink("👉  Jetzt bei Microsoft anmelden", code.link, {.size = text_size::LINK, .colour = palette::accent, .strong = true});
+    else
+        styled_label(code.link, {.colour = palette::text_muted});
     space(8_pt);
     styled_label("Code (im Link bereits enthalten):", {.size = text_size::SMALL, .colour = palette::text_muted});
     styled_label(code.user_code, {.size = text_size::HERO, .colour = palette::accent, .strong = true, .monospace = true});
@@ -61,7 +65,7 @@ void draw_device_code(const DeviceCodeView& code) {
     row(
         [&] {
             // The opener's outcome is ignored: a failure shows nothing.
-            if (secondary_button("🌐  Link erneut öffnen")) open_url(code.link);
+            if (secondary_button("🌐  Link erneut öffnen")) open_https_link(code.link);
             if (secondary_button("📋  Code kopieren")) ImGui::SetClipboardText(code.user_code.c_str());
         },
         secondary_button_height());

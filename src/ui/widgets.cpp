@@ -95,7 +95,7 @@ bool hyperlink(const char* text, const std::string& link, const LabelStyle& styl
         IMGUI_TEST_ENGINE_ITEM_INFO(id, text, g.LastItemData.StatusFlags);
     });
     ImGui::PopFont();
-    if (clicked) open_url(link);
+    if (clicked) open_https_link(link);
     return clicked;
 }
 

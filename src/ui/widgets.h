@@ -29,8 +29,8 @@ float secondary_button_height();
 // the label strong in text_on_accent at the given text size, centred.
 bool primary_button(const char* text, Points size);
 
-// A text that opens `link` in the default browser when clicked; underlined
-// while hovered. Colour absent: hyperlink_colour.
+// A text that opens `link` (an https link only) in the default browser when
+// clicked; underlined while hovered. Colour absent: hyperlink_colour.
 bool hyperlink(const char* text, const std::string& link, const LabelStyle& style);
 
 bool check_box(const char* text, bool& flag);

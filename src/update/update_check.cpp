@@ -1,5 +1,6 @@
 #include "update/update_check.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,17 @@
 #include "platform/environment.h"
 
 namespace {
+
+constexpr std::size_t LONGEST_VERSION = 32;
+
+// A version text the header can show as it is: short, and only ASCII letters,
+// digits, ".", "+" and "-" (no control or direction characters).
+bool is_plain_version(std::string_view version) {
+    return version.size() <= LONGEST_VERSION && std::all_of(version.begin(), version.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+                      c == '+' || c == '-';
+           });
+}
 
 std::string feed_address() {
     auto configured = environment_variable("KORVANE_UPDATE_FEED");
@@ -34,6 +46,6 @@ void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw, std
 
 std::optional<std::string> offered_update(const nlohmann::json& feed) {
     auto version = json_string(feed, {"launcher", "version"});
-    if (!version || *version == LAUNCHER_VERSION) return std::nullopt;
+    if (!version || *version == LAUNCHER_VERSION || !is_plain_version(*version)) return std::nullopt;
     return version;
 }

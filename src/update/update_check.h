@@ -18,5 +18,6 @@
 void check_for_update(std::shared_ptr<UpdateSlot> slot, RedrawHandle redraw, std::stop_token stop = {});
 
 // The feed's "launcher"."version" when it is a text other than this launcher's
-// own version.
+// own version, at most 32 characters of ASCII letters, digits, ".", "+" and
+// "-"; any other text is no update.
 std::optional<std::string> offered_update(const nlohmann::json& feed);

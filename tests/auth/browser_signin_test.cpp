@@ -22,10 +22,13 @@ std::string query_value(const std::string& url, const std::string& key) {
     return url.substr(start, url.find('&', start) - start);
 }
 
-// A request line as the script sends it; $state is the state of the address.
-std::string redirect_to(const std::string& target) {
-    return "localhost_request $'GET " + target + " HTTP/1.1\\r\\nHost: localhost\\r\\n\\r\\n' page";
+// A request line as the script sends it, its answer saved under `file`;
+// $state is the state of the address.
+std::string request_to(const std::string& target, const std::string& file) {
+    return "localhost_request $'GET " + target + " HTTP/1.1\\r\\nHost: localhost\\r\\n\\r\\n' " + file;
 }
+
+std::string redirect_to(const std::string& target) { return request_to(target, "page"); }
 
 TEST(AuthorizationUrl, HasTheQueryInItsOrder) {
     EXPECT_EQ(authorization_url("https://login.microsoftonline.com/consumers/oauth2/v2.0/authorize", "my app",
@@ -89,15 +92,50 @@ TEST_F(BrowserSignIn, CatchesTheRedirectAndExchangesTheCode) {
     EXPECT_EQ(std::get<event::Status>(events[2]).text, "Anmeldung wird abgeschlossen …");
 }
 
-TEST_F(BrowserSignIn, WrongStateGetsTheFailurePageAndNoExchange) {
-    BrowserScript browser(folder.path(), redirect_to("/?code=c&state=forged"));
-    auto session = sign_in();
-    ASSERT_FALSE(session);
-    EXPECT_EQ(session.error(), "Sicherheitsfehler: state stimmt nicht überein.");
-    ASSERT_TRUE(browser.wait_until_done());
-    EXPECT_EQ(browser.saved("page"),
-              result_page_response(failure_inner("Sicherheitsfehler: state stimmt nicht überein.")));
-    EXPECT_TRUE(server.requests().empty());
+// Another local program that connects before the browser: a forged refusal,
+// a wrong state or silence is passed over, and the real redirect completes
+// the sign-in. The silent connections stay open until the real page has come
+// back, and the read limit would not drop them before, so only reading them
+// side by side lets the real one through.
+TEST_F(BrowserSignIn, NoOtherProgramEndsOrHoldsUpTheSignIn) {
+    const std::string forged_refusal = "/?error=x&error_description=Konto%20gesperrt.%20Bitte%20neu%20anmelden%20"
+                                       "unter%20https%3A%2F%2Fevil.example";
+    struct Case {
+        const char* what;
+        std::string attack;
+        std::string attacker_page;
+    };
+    const Case cases[] = {
+        {"forged refusal", request_to(forged_refusal, "attacker"), state_mismatch_response()},
+        {"forged refusal with a guessed state", request_to(forged_refusal + "&state=guess", "attacker"),
+         state_mismatch_response()},
+        {"wrong state", request_to("/?code=stolen&state=forged", "attacker"), state_mismatch_response()},
+        {"three silent connections",
+         "for fd in 4 5 6; do eval \"exec $fd<>/dev/tcp/localhost/$port\"; done\ntouch attacker", ""},
+    };
+    RedirectWaitLimits limits;
+    limits.total = 60s;
+    limits.request_read = 1h;
+    for (const auto& c : cases) {
+        TempDir own_folder;
+        FakeServer fresh;
+        HttpClient fresh_client = signin_client();
+        serve_in_turn(fresh, "/token", {{200, R"({"access_token":"ms-access"})"}});
+        serve_chain(fresh);
+        BrowserScript browser(own_folder.path(), c.attack + "\n" + redirect_to("/?code=real&state='\"$state\"$'"));
+        auto session = browser_signin(fresh_client, channel.first, fake_endpoints(fresh), steady_poll_clock(), limits);
+        ASSERT_TRUE(session) << c.what << ": " << session.error();
+        EXPECT_EQ(*session, STEVE) << c.what;
+        ASSERT_TRUE(browser.wait_until_done()) << c.what;
+        EXPECT_EQ(browser.saved("attacker"), c.attacker_page) << c.what;
+        EXPECT_EQ(browser.saved("page"), result_page_response(success_inner())) << c.what;
+        EXPECT_EQ(first_body(fresh, "/token").find("code=stolen"), std::string::npos) << c.what;
+    }
+    for (const auto& event : drain_all(channel.second)) {
+        if (const auto* status = std::get_if<event::Status>(&event)) {
+            EXPECT_EQ(status->text.find("evil.example"), std::string::npos) << status->text;
+        }
+    }
 }
 
 TEST_F(BrowserSignIn, RedirectWithoutCodeFailsAndShowsWhy) {
@@ -109,9 +147,12 @@ TEST_F(BrowserSignIn, RedirectWithoutCodeFailsAndShowsWhy) {
     };
     const Case cases[] = {
         {"cancelled, with markup in the description",
-         "/?code=c&error=access_denied&error_description=%3Cb%3Ebye%3C%2Fb%3E", "<b>bye</b>",
+         "/?code=c&error=access_denied&error_description=%3Cb%3Ebye%3C%2Fb%3E&state='\"$state\"$'", "<b>bye</b>",
          "Anmeldung abgebrochen: <b>bye</b>"},
-        {"neither code nor error", "/?session_state=x", "Kein Code erhalten.",
+        {"refused, the description form-encoded",
+         "/?error=access_denied&error_description=End-User+aborted%20it%2B+more&state='\"$state\"$'",
+         "End-User aborted it+ more", "Anmeldung abgebrochen: End-User aborted it+ more"},
+        {"neither code nor error", "/?session_state=x&state='\"$state\"$'", "Kein Code erhalten.",
          "Kein Autorisierungscode in der Antwort."},
     };
     for (const auto& c : cases) {

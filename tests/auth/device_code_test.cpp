@@ -6,6 +6,7 @@
 #include "browser_script.h"
 #include "core/run_stop.h"
 #include "env_override.h"
+#include "platform/url_opener.h"
 #include "signin_fakes.h"
 #include "temp_dir.h"
 
@@ -116,6 +117,33 @@ TEST_F(DeviceCodeSignIn, ShowsTheCodeThenPollsUntilConfirmed) {
     ASSERT_TRUE(browser.wait_until_done());
     EXPECT_EQ(browser.opened_url(), "https://example.test/link?otc=ABCD-EFGH");
 #endif
+}
+
+// A link from the answer that is not https is shown, never opened: a file://
+// link or a program path would start a program. The opener is asked for an
+// https link last, and that is the only link it ever sees.
+TEST_F(DeviceCodeSignIn, OpensOnlyHttpsLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the browser stand-in works through $BROWSER, which the Windows opener does not use";
+#endif
+    TempDir own_folder;
+    BrowserScript watching(own_folder.path(), "printf '%s\\n' \"$1\" >> every-opened");
+    offer(R"({"device_code":"d","user_code":"AB","verification_uri_complete":"file:///usr/bin/xterm"})");
+    serve_in_turn(server, "/token", {{400, R"({"error":"expired_token","error_description":"Abgelaufen"})"}});
+    auto session = sign_in();
+    ASSERT_FALSE(session);
+    EXPECT_EQ(session.error(), "token: Abgelaufen");
+    auto events = drain_all(channel.second);
+    ASSERT_FALSE(events.empty());
+    ASSERT_TRUE(std::holds_alternative<event::DeviceCode>(events.front()));
+    EXPECT_EQ(std::get<event::DeviceCode>(events.front()).link, "file:///usr/bin/xterm");
+
+    for (const char* link : {"C:\\Users\\x\\Downloads\\setup.exe", "http://example.test/", "https://",
+                             "https://example.test/\nfile:///x", "HTTPS//example.test"})
+        EXPECT_FALSE(open_https_link(link)) << link;
+    EXPECT_TRUE(open_https_link("https://example.test/after?otc=AB"));
+    ASSERT_TRUE(watching.wait_until_done());
+    EXPECT_EQ(watching.saved("every-opened"), "https://example.test/after?otc=AB\n");
 }
 
 TEST_F(DeviceCodeSignIn, StopRequestEndsThePollingWithoutAnotherPoll) {

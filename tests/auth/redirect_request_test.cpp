@@ -24,7 +24,10 @@ TEST(RedirectRequest, ReadsPathAndQueryOfTheRequestLine) {
         {"GET /?code=one&code=two&state HTTP/1.1\r\n", "/", "two", "", {}},
         {"GET /?code HTTP/1.1\r\n", "/", "", {}, {}},
         {"GET /?code=50%&state=%zz%4 HTTP/1.1\r\n", "/", "50%", "%zz%4", {}},
-        {"GET /?code=a+b%2Bc&state=%C3%BC HTTP/1.1\r\n", "/", "a+b+c", "\xC3\xBC", {}},
+        {"GET /?code=a+b%2Bc&state=%C3%BC HTTP/1.1\r\n", "/", "a b+c", "\xC3\xBC", {}},
+        {"GET /?error=access_denied&error_description=End-User+aborted%20it%2B+more HTTP/1.1\r\n", "/", {}, {},
+         "End-User aborted it+ more"},
+        {"GET /?code=%FF+x HTTP/1.1\r\n", "/", "%FF+x", {}, {}},
         {"GET /?code=%FF%41 HTTP/1.1\r\n", "/", "%FF%41", {}, {}},
         {"GET /?Code=x&other=y HTTP/1.1\r\n", "/", {}, {}, {}},
         {"GET\r\n", "", {}, {}, {}},
@@ -53,13 +56,9 @@ TEST(RedirectRequest, VerdictDecidesPageAndOutcome) {
          std::unexpected("Anmeldung abgebrochen: Abgebrochen")},
         {"no code", {"/", {}, "s1", {}}, failure_inner("Kein Code erhalten."),
          std::unexpected("Kein Autorisierungscode in der Antwort.")},
-        {"wrong state", {"/", "the-code", "s2", {}}, failure_inner("Sicherheitsfehler: state stimmt nicht überein."),
-         std::unexpected("Sicherheitsfehler: state stimmt nicht überein.")},
-        {"missing state", {"/", "the-code", {}, {}}, failure_inner("Sicherheitsfehler: state stimmt nicht überein."),
-         std::unexpected("Sicherheitsfehler: state stimmt nicht überein.")},
     };
     for (const auto& c : cases) {
-        RedirectVerdict verdict = judge_redirect(c.request, "s1");
+        RedirectVerdict verdict = judge_redirect(c.request);
         EXPECT_EQ(verdict.page_inner, c.page_inner) << c.what;
         EXPECT_EQ(verdict.code, c.code) << c.what;
     }

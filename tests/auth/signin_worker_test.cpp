@@ -110,7 +110,7 @@ TEST_F(SignInWorker, BrowserRunReportsTheFlowsFailure) {
     GTEST_SKIP() << "the browser stand-in works through $BROWSER, which the Windows opener does not use";
 #endif
     BrowserScript browser(folder.path(),
-                          "localhost_request $'GET /?error=access_denied HTTP/1.1\\r\\n\\r\\n' page");
+                          "localhost_request $'GET /?error=access_denied&state='\"$state\"$' HTTP/1.1\\r\\n\\r\\n' page");
     auto events = run(SignInMode::Browser);
     expect_outcome_then_finished(events);
     EXPECT_EQ(std::get<event::Error>(events[events.size() - 2]).text, "Anmeldung abgebrochen: access_denied");

@@ -11,7 +11,12 @@
 #include "game/fabric.h"
 #include "game/mods.h"
 #include "game_fake_services.h"
+#include "platform/folder_trust.h"
 #include "temp_dir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -121,6 +126,74 @@ TEST_F(FabricStage, ModsFolderAmongTheSourcesIsPassedOver) {
     }
     EXPECT_TRUE(services.requested_paths().empty());
 }
+
+#ifndef _WIN32
+// A launcher started from a folder others can write to must not bring along
+// what they planted there: only a folder of the player's own, with no folder
+// above it open to others, is a source. The system's temporary folder is open
+// to everyone, so the folders are made below the test's working folder.
+TEST_F(FabricStage, ModsPlantedByAnotherUserAreNotCopied) {
+    TempDir base(fs::current_path());
+    ASSERT_TRUE(only_user_can_fill(base.path(), std::nullopt)) << "the test's working folder is open to others";
+    auto source = [&](const fs::path& below, fs::perms mode) {
+        const fs::path folder = base.path() / below;
+        fs::create_directories(folder);
+        fs::permissions(folder, mode);
+        std::ofstream(folder / "zz-planted.jar") << below.string();
+        return folder;
+    };
+    constexpr auto own = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+    const fs::path world = source("world/resources/mods", own);
+    fs::permissions(base.path() / "world", fs::perms::all);
+    const fs::path under_world = source("shared/launcher/resources/mods", own);
+    fs::permissions(base.path() / "shared", fs::perms::all | fs::perms::sticky_bit);
+    const fs::path group = source("group/mods", own | fs::perms::group_write);
+    const fs::path players = source("players/mods", own);
+    std::vector<fs::path> folders{world, under_world, group};
+    if (geteuid() == 0) {
+        const fs::path other_owner = source("other/mods", own);
+        ASSERT_EQ(chown((base.path() / "other").c_str(), 65534, 65534), 0);
+        folders.push_back(other_owner);
+    }
+    folders.push_back(base.path() / "missing");
+    folders.push_back(players);
+
+    const auto trusted = trusted_mod_sources(folders, std::nullopt, channel.first);
+    EXPECT_EQ(trusted, std::vector<fs::path>{players});
+    std::vector<std::string> expected;
+    for (std::size_t at = 0; at + 2 < folders.size(); ++at)
+        expected.push_back("Log: Mod-Ordner übergangen, andere Benutzer können hineinschreiben: " + folders[at].string());
+    EXPECT_EQ(describe_all(drain_all(channel.second)), expected);
+
+    const fs::path game_dir = dir.path() / "game";
+    fs::create_directories(game_dir / "mods");
+    std::ofstream(game_dir / "mods" / FABRIC_API_FILE) << "installed";
+    ASSERT_TRUE(install_mods(fresh_pool(), game_dir, services.base() + "/api.jar", trusted, channel.first));
+    std::ifstream copied(game_dir / "mods/zz-planted.jar");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "players/mods");
+}
+#else
+// Windows: mods come only from the launcher's own folder, so a launcher
+// started from Downloads or a shared folder takes no "resources\\mods" of the
+// working folder unless that is its own.
+TEST_F(FabricStage, ModsOutsideTheLaunchersFolderAreNotCopied) {
+    const fs::path executable = dir.path() / "launcher" / "korvaneclient.exe";
+    const auto sources_below = [](const fs::path& folder) {
+        return std::vector<fs::path>{folder / "mods", folder / "resources" / "mods"};
+    };
+    const fs::path elsewhere = dir.path() / "shared";
+    std::vector<fs::path> folders = sources_below(executable.parent_path());
+    folders.push_back(elsewhere / "resources" / "mods");
+    for (const auto& folder : folders) fs::create_directories(folder);
+
+    EXPECT_EQ(trusted_mod_sources(folders, executable, channel.first), sources_below(executable.parent_path()));
+    EXPECT_EQ(describe_all(drain_all(channel.second)),
+              std::vector<std::string>{"Log: Mod-Ordner übergangen, andere Benutzer können hineinschreiben: " +
+                                       (elsewhere / "resources" / "mods").string()});
+    EXPECT_TRUE(trusted_mod_sources(folders, std::nullopt, channel.first).empty());
+}
+#endif
 
 TEST_F(FabricStage, FabricApiIsDownloadedWhenMissing) {
     services.serve("/modrinth/fabric-api-0.153.0+26.1.2.jar", "api");

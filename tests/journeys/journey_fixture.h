@@ -101,8 +101,10 @@ protected:
 
         const auto bin = sandbox.path() / "bin";
         std::filesystem::create_directories(bin);
+        // The game's arguments come in an argument file, one quoted argument a
+        // line; the quotes go (the arguments checked hold no escapes).
         write_shell_script(bin, "java",
-                           "if [ \"$1\" != -version ]; then printf '%s\\n' \"$@\" > '" +
+                           "if [ \"$1\" != -version ]; then sed 's/^\"//; s/\"$//' \"${1#@}\" > '" +
                                (steps / "game-command.txt").string() + "'; fi\nexec '" +
                                java25_wrapper().string() + "' \"$@\"");
         setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);

@@ -105,4 +105,39 @@ TEST(LoopbackListener, SilentPeerEndsTheWaitWithNothing) {
     browser.get();
 }
 
+// "localhost" may be looked up as [::1] first: no other program can listen
+// on the redirect's port there, and a browser that connects there is served.
+TEST(LoopbackListener, HoldsTheIpv6LoopbackOnTheSamePort) {
+    auto [listener, port] = listen_non_blocking();
+    if (!listener.holds_ipv6()) GTEST_SKIP() << "this system has no IPv6 loopback";
+    EXPECT_FALSE(httplib::Server().bind_to_port("::1", port));
+    EXPECT_FALSE(httplib::Server().bind_to_port("127.0.0.1", port));
+
+    auto browser = std::async(std::launch::async, [port = port] {
+        httplib::Client client("::1", port);
+        client.Get("/?code=v6");
+    });
+    auto connection = accept_next(listener);
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(connection->set_blocking());
+    EXPECT_TRUE(receive_head(*connection).starts_with("GET /?code=v6 HTTP/1.1\r\n"));
+    connection.reset();
+    browser.get();
+}
+
+// When another program holds [::1] on the port first tried, both addresses
+// move to a new port together.
+TEST(LoopbackListener, MovesToANewPortWhenTheIpv6OneIsTaken) {
+    httplib::Server other;
+    const int taken = other.bind_to_any_port("::1");
+    if (taken < 0) GTEST_SKIP() << "this system has no IPv6 loopback";
+    auto listener = LoopbackListener::bind_loopback(static_cast<std::uint16_t>(taken));
+    ASSERT_TRUE(listener) << listener.error();
+    EXPECT_TRUE(listener->holds_ipv6());
+    auto port = listener->port();
+    ASSERT_TRUE(port) << port.error();
+    EXPECT_NE(*port, taken);
+    EXPECT_FALSE(httplib::Server().bind_to_port("::1", *port));
+}
+
 }  // namespace

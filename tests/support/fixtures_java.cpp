@@ -100,16 +100,21 @@ std::filesystem::path java25_wrapper() {
     return script;
 }
 
+std::filesystem::path compiled_java_class(const std::string& class_name, const std::string& source) {
+    const std::filesystem::path source_dir = work_dir() / class_name;
+    std::filesystem::create_directories(source_dir);
+    std::ofstream(source_dir / (class_name + ".java")) << source;
+    const std::string command = "javac -nowarn -d '" + source_dir.string() + "' '" +
+                                (source_dir / (class_name + ".java")).string() + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("javac failed");
+    return source_dir;
+}
+
 std::string fake_game_jar() {
     static const std::string jar = [] {
-        const std::filesystem::path source_dir = work_dir() / "fake-game";
-        std::filesystem::create_directories(source_dir);
-        std::ofstream(source_dir / "KorvaneFakeGame.java") << FAKE_GAME_SOURCE;
-        const std::string command = "javac -nowarn -d '" + source_dir.string() + "' '" +
-                                    (source_dir / "KorvaneFakeGame.java").string() + "'";
-        if (std::system(command.c_str()) != 0) throw std::runtime_error("javac failed");
+        const auto classes = compiled_java_class("KorvaneFakeGame", FAKE_GAME_SOURCE);
         return zip_archive({{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"},
-                            {"KorvaneFakeGame.class", read_file(source_dir / "KorvaneFakeGame.class")}});
+                            {"KorvaneFakeGame.class", read_file(classes / "KorvaneFakeGame.class")}});
     }();
     return jar;
 }

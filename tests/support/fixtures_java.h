@@ -12,6 +12,10 @@ std::filesystem::path real_java();
 // error) and hands every other call to the installed JVM.
 std::filesystem::path java25_wrapper();
 
+// The folder (a classpath entry) holding class_name compiled with javac from
+// `source`; once per class and test process.
+std::filesystem::path compiled_java_class(const std::string& class_name, const std::string& source);
+
 // A JAR holding KorvaneFakeGame, compiled with javac. The class checks what a
 // launched game relies on (natives folder with liblwjgl.so, working folder equal
 // to --gameDir, the Fabric JVM property as one argument), writes

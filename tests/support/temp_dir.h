@@ -3,12 +3,13 @@
 #include <random>
 #include <string>
 
-// A fresh folder below the system's temporary folder, removed with the object.
+// A fresh folder below the system's temporary folder (or below `parent`),
+// removed with the object.
 class TempDir {
 public:
-    TempDir() {
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("korvane-test-" + std::to_string(random()) + std::to_string(random()));
+        path_ = parent / ("korvane-test-" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {

@@ -45,6 +45,13 @@ const std::vector<Situation> SITUATIONS = {
      {"👉  Jetzt bei Microsoft anmelden", "🌐  Link erneut öffnen", "📋  Code kopieren"}, {"Mit Microsoft anmelden"},
      {"🌐  Browser erneut öffnen"},
      {"Ein Browser-Fenster wurde geöffnet — melde dich dort an.", "Code (im Link bereits enthalten):", "KQ7MZ2XP"}},
+    {"device-code link that is not https", false,
+     [](LauncherApp& app) {
+         app.busy = true;
+         app.device_code = DeviceCodeView{"file:///usr/bin/xterm", "KQ7MZ2XP"};
+     },
+     {"🌐  Link erneut öffnen", "📋  Code kopieren"}, {"Mit Microsoft anmelden"}, {"👉  Jetzt bei Microsoft anmelden"},
+     {"file:///usr/bin/xterm", "KQ7MZ2XP"}},
     {"stored-token sign-in running", false,
      [](LauncherApp& app) {
          app.busy = true;

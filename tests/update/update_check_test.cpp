@@ -51,6 +51,16 @@ TEST_F(UpdateCheck, FeedAnswersDecideTheSlotSilently) {
         {"not found", 404, R"({"launcher":{"version":"0.3.0"}})", std::nullopt},
         {"server error", 500, R"({"launcher":{"version":"0.3.0"}})", std::nullopt},
         {"plain text", 200, "update available", std::nullopt},
+        {"longest version text", 200, R"({"launcher":{"version":"1.0.0-beta.2+build.7-ABCDEFGHIJK"}})",
+         "1.0.0-beta.2+build.7-ABCDEFGHIJK"},
+        {"one character too long", 200, R"({"launcher":{"version":"1.0.0-beta.2+build.7-ABCDEFGHIJKL"}})",
+         std::nullopt},
+        {"50 MB version", 200, R"({"launcher":{"version":")" + std::string(50'000'000, '9') + R"("}})", std::nullopt},
+        {"right-to-left override", 200, R"({"launcher":{"version":"0.3.0\u202e"}})", std::nullopt},
+        {"line feed", 200, R"({"launcher":{"version":"0.3\n0"}})", std::nullopt},
+        {"NUL", 200, R"({"launcher":{"version":"0.3\u00000"}})", std::nullopt},
+        {"blank", 200, R"({"launcher":{"version":"0.3 0"}})", std::nullopt},
+        {"non-ASCII letter", 200, R"({"launcher":{"version":"0.3.0ä"}})", std::nullopt},
     };
     for (const auto& answer : answers) {
         SCOPED_TRACE(answer.name);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <utility>
 
 #include "core/os_error.h"
 
@@ -116,6 +118,64 @@ private:
 // How often a captured run looks whether the child has ended, or was asked to stop.
 constexpr std::chrono::milliseconds CAPTURE_POLL{20};
 
+// One argument per line in Java's argument-file syntax: in double quotes, with
+// backslash and double quote escaped, and the characters a line would end at
+// written as Java's escapes, so every argument arrives exactly as given.
+std::string argument_file_text(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const auto& argument : arguments) {
+        text += '"';
+        for (char c : argument) {
+            switch (c) {
+                case '\\': text += "\\\\"; break;
+                case '"': text += "\\\""; break;
+                case '\n': text += "\\n"; break;
+                case '\r': text += "\\r"; break;
+                case '\f': text += "\\f"; break;
+                default: text += c;
+            }
+        }
+        text += "\"\n";
+    }
+    return text;
+}
+
+// The user's runtime folder where the session has one (only the user can
+// enter it, and it is emptied at logout), else the temporary folder.
+std::filesystem::path private_folder_base() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    if (runtime != nullptr && std::filesystem::path(runtime).is_absolute() &&
+        std::filesystem::is_directory(runtime, error))
+        return runtime;
+    return std::filesystem::temp_directory_path(error);
+}
+
+// Writes the argument file into a fresh folder of mode 0700 (mkdtemp) as a
+// file of mode 0600; the folder, or errno.
+std::expected<std::filesystem::path, int> write_argument_file(const std::vector<std::string>& arguments) {
+    std::string pattern = (private_folder_base() / "korvaneclient-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return std::unexpected(errno);
+    const std::filesystem::path folder = pattern;
+    const std::string text = argument_file_text(arguments);
+    int fd = open((folder / "arguments").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool written = fd >= 0;
+    for (std::size_t at = 0; written && at < text.size();) {
+        ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) at += static_cast<std::size_t>(n);
+    }
+    const int error = errno;
+    if (fd >= 0 && close(fd) != 0) written = false;
+    if (!written) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return std::unexpected(error);
+    }
+    return folder;
+}
+
 }  // namespace
 
 std::expected<OutputFile, std::error_code> OutputFile::create(const std::filesystem::path& path) {
@@ -147,18 +207,21 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 // The child is released, not reaped: it stays a zombie after its end until the
 // launcher exits, which costs one process-table entry per game started or link
-// opened.
-ChildProcess::~ChildProcess() = default;
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : native_(other.native_), ended_with_(other.ended_with_) {
-    other.native_ = -1;
+// opened. A JVM reads its argument file while it starts, before its main class
+// runs.
+ChildProcess::~ChildProcess() {
+    std::error_code ignored;
+    if (!argument_folder_.empty()) std::filesystem::remove_all(argument_folder_, ignored);
 }
 
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : native_(std::exchange(other.native_, -1)), ended_with_(other.ended_with_),
+      argument_folder_(std::exchange(other.argument_folder_, {})) {}
+
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-    native_ = other.native_;
-    ended_with_ = other.ended_with_;
-    other.native_ = -1;
+    std::swap(native_, other.native_);
+    std::swap(ended_with_, other.ended_with_);
+    std::swap(argument_folder_, other.argument_folder_);
     return *this;
 }
 
@@ -184,12 +247,27 @@ std::expected<ChildProcess, StartFailure> start_process(const ProcessSpec& spec)
         actions.change_dir(spec.working_dir);
         if (program.find('/') != std::string::npos) program = std::filesystem::absolute(program).string();
     }
-    auto pid = spawn(program, spec.arguments, actions);
-    if (!pid) {
-        const std::error_code error(pid.error(), std::generic_category());
+    auto failure = [](int number) {
+        const std::error_code error(number, std::generic_category());
         return std::unexpected(StartFailure{os_error_text(error), error});
+    };
+    std::filesystem::path argument_folder;
+    std::vector<std::string> arguments;
+    if (spec.arguments_in_private_file) {
+        auto folder = write_argument_file(spec.arguments);
+        if (!folder) return failure(folder.error());
+        argument_folder = *folder;
+        arguments.push_back("@" + (argument_folder / "arguments").string());
     }
-    return ChildProcess(*pid);
+    auto pid = spawn(program, spec.arguments_in_private_file ? arguments : spec.arguments, actions);
+    if (!pid) {
+        std::error_code ignored;
+        if (!argument_folder.empty()) std::filesystem::remove_all(argument_folder, ignored);
+        return failure(pid.error());
+    }
+    ChildProcess child(*pid);
+    child.argument_folder_ = std::move(argument_folder);
+    return child;
 }
 
 std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& program,

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "core/os_error.h"
 #include "platform/windows/utf16.h"
@@ -58,12 +60,61 @@ std::wstring command_line(const std::string& program, const std::vector<std::str
     return line;
 }
 
+std::wstring wide_environment_variable(const wchar_t* name) {
+    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), size));
+    return value;
+}
+
+std::vector<std::wstring> split_list(const std::wstring& list) {
+    std::vector<std::wstring> entries;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(L';', start), list.size());
+        std::wstring entry = list.substr(start, end - start);
+        std::erase(entry, L'"');
+        if (!entry.empty()) entries.push_back(std::move(entry));
+        start = end + 1;
+    }
+    return entries;
+}
+
+// A bare program name ("java") as the first match in the absolute folders of
+// PATH, trying the name with each extension of PATHEXT (and as it is, when it
+// has an extension). CreateProcessW's own search would look in the launcher's
+// folder and the current folder first, where anyone who can put a java.exe
+// beside a downloaded launcher would be started. A name with a folder in it
+// is started as it is (nothing); a bare name found nowhere fails as the
+// system's search would.
+std::expected<std::optional<std::filesystem::path>, StartFailure> resolved_program(const std::string& program) {
+    const std::filesystem::path name = widen(program);
+    if (program.find_first_of("\\/:") != std::string::npos) return std::nullopt;
+    std::vector<std::wstring> extensions = split_list(wide_environment_variable(L"PATHEXT"));
+    if (extensions.empty()) extensions = {L".COM", L".EXE", L".BAT", L".CMD"};
+    if (name.has_extension()) extensions.insert(extensions.begin(), L"");
+    for (const auto& folder : split_list(wide_environment_variable(L"PATH"))) {
+        const std::filesystem::path directory(folder);
+        if (!directory.is_absolute()) continue;
+        for (const auto& extension : extensions) {
+            const std::filesystem::path candidate = directory / (name.native() + extension);
+            std::error_code error;
+            if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+        }
+    }
+    const std::error_code error(ERROR_FILE_NOT_FOUND, std::system_category());
+    return std::unexpected(StartFailure{os_error_text(error), error});
+}
+
 // Starts the program with exactly the given handles inherited (a handle list),
 // so no other handle of the launcher reaches the child.
 std::expected<PROCESS_INFORMATION, StartFailure> create_process(const std::string& program,
                                                                const std::vector<std::string>& arguments,
                                                                const wchar_t* working_dir, HANDLE input,
                                                                HANDLE output, HANDLE error) {
+    auto resolved = resolved_program(program);
+    if (!resolved) return std::unexpected(resolved.error());
     std::vector<HANDLE> inherited;
     for (HANDLE handle : {input, output, error}) {
         if (handle == nullptr || handle == INVALID_HANDLE_VALUE) continue;
@@ -96,10 +147,12 @@ std::expected<PROCESS_INFORMATION, StartFailure> create_process(const std::strin
     startup.StartupInfo.hStdError = error;
     startup.lpAttributeList = attributes;
 
-    std::wstring line = command_line(program, arguments);
+    std::wstring line = command_line(*resolved ? narrow((*resolved)->native()) : program, arguments);
     PROCESS_INFORMATION info{};
-    // No application name: a bare program name is looked up on the search path.
-    BOOL created = CreateProcessW(nullptr, line.data(), nullptr, nullptr, !inherited.empty(),
+    // A program given with its folder has no application name: CreateProcessW
+    // adds ".exe" where it is missing.
+    const wchar_t* application = *resolved ? (*resolved)->c_str() : nullptr;
+    BOOL created = CreateProcessW(application, line.data(), nullptr, nullptr, !inherited.empty(),
                                   EXTENDED_STARTUPINFO_PRESENT, nullptr, working_dir, &startup.StartupInfo, &info);
     StartFailure failure = created ? StartFailure{} : last_start_failure();
     DeleteProcThreadAttributeList(attributes);
