@@ -59,6 +59,15 @@ inline constexpr CurlFact UNPROCESSED_GET_FAILS_AS_A_SEND_ERROR_WITHOUT_AN_ANSWE
 // right on any version.
 inline constexpr CurlFact RESENDS_ARE_COUNTED_PER_HANDLE_ACROSS_REQUESTS = VERIFIED_CURL;
 
+// With the OpenSSL backend, CURLINFO_SSL_VERIFYRESULT after a refused
+// certificate is OpenSSL's own verify result (an X509_V_ERR_* code), checked
+// against the local clock: a certificate that is not valid at the
+// computer's date gives X509_V_ERR_CERT_NOT_YET_VALID or
+// X509_V_ERR_CERT_HAS_EXPIRED. libcurl documents only that the value is set.
+// The hint that names a wrong clock relies on it (certificate_clock_openssl.cpp);
+// on another value it gives the hint for any other refused certificate.
+inline constexpr CurlFact VERIFY_RESULT_IS_OPENSSLS = VERIFIED_CURL;
+
 // Schannel, the TLS of the Windows build, matches the host a transfer asks
 // for only against the DNS names of the server's certificate, never its IP
 // addresses: the Windows tests reach their servers as localhost. Only the

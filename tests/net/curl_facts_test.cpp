@@ -5,6 +5,8 @@
 #include <deque>
 #include <fstream>
 
+#include <openssl/x509_vfy.h>
+
 #include "closing_server.h"
 #include "eventually.h"
 #include "https_site.h"
@@ -235,6 +237,23 @@ TEST_F(CurlFacts, ResendsAreCountedPerHandleAcrossRequests) {
     for (int i = 0; i < 10; ++i) {
         CURL* fresh = multi.add(raw_get(url));
         EXPECT_EQ(multi.run(fresh), CURLE_OK) << i;
+    }
+}
+
+// nginx's certificate is valid for a day long past or far ahead: libcurl's
+// verify result says which, in OpenSSL's own codes.
+TEST_F(CurlFacts, VerifyResultIsOpensslsAfterARefusedCertificate) {
+    std::ofstream(root.path() / "small") << "hello";
+    const std::pair<CertificateDates, long> cases[] = {{CertificateDates::Expired, X509_V_ERR_CERT_HAS_EXPIRED},
+                                                       {CertificateDates::NotYetValid, X509_V_ERR_CERT_NOT_YET_VALID}};
+    for (const auto& [dates, expected] : cases) {
+        auto started = HttpsSite::start(root.path(), {}, dates);
+        ASSERT_TRUE(started.has_value()) << started.error();
+        RawEasy easy = raw_get((*started)->base() + "/small", (*started)->ca_file());
+        EXPECT_EQ(curl_easy_perform(easy.get()), CURLE_PEER_FAILED_VERIFICATION);
+        long result = X509_V_OK;
+        ASSERT_EQ(curl_easy_getinfo(easy.get(), CURLINFO_SSL_VERIFYRESULT, &result), CURLE_OK);
+        EXPECT_EQ(result, expected) << "VERIFY_RESULT_IS_OPENSSLS";
     }
 }
 
