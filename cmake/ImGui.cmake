@@ -3,6 +3,12 @@
 if(NOT EXISTS "${KORVANE_IMGUI_DIR}/imgui.cpp")
   message(FATAL_ERROR "Dear ImGui not found in ${KORVANE_IMGUI_DIR}; run scripts/setup")
 endif()
+# Exactly 1.86: the widgets, layout and keyboard navigation use imgui_internal.h,
+# whose contents change from version to version.
+file(STRINGS "${KORVANE_IMGUI_DIR}/imgui.h" _imgui_version REGEX "^#define IMGUI_VERSION_NUM +[0-9]+")
+if(NOT _imgui_version MATCHES " 18600$")
+  message(FATAL_ERROR "Dear ImGui 1.86 is needed; ${KORVANE_IMGUI_DIR}/imgui.h says: ${_imgui_version}")
+endif()
 find_package(Freetype REQUIRED)
 pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
 find_package(OpenGL REQUIRED)

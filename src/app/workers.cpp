@@ -4,6 +4,7 @@
 #include "app/installation_check_worker.h"
 #include "app/paths.h"
 #include "app/signin_worker.h"
+#include "game/mods.h"
 #include "net/service_addresses.h"
 #include "update/update_check.h"
 
@@ -16,7 +17,7 @@ LaunchTargets launch_targets() {
         .manifest_url = service_url(VERSION_MANIFEST_URL),
         .asset_base_url = service_url(ASSET_OBJECTS_BASE),
         .fabric_meta_url = service_url(FABRIC_META_URL),
-        .fabric_api_url = service_url(FABRIC_API_URL),
+        .fabric_api_url = service_url(fabric_api_url(fabric_api_file())),
     };
 }
 

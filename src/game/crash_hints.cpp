@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "core/version.h"
-#include "game/java_check.h"
 #include "game/mod_jars.h"
 #include "net/service_addresses.h"
 

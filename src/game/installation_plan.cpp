@@ -17,7 +17,7 @@ std::expected<Download, std::string> client_jar_download(const nlohmann::json& v
 }
 
 Download fabric_api_download(const std::string& fabric_api_url, const GameFolders& folders) {
-    return Download{fabric_api_url, folders.mods / FABRIC_API_FILE};
+    return Download{fabric_api_url, folders.mods / fabric_api_file()};
 }
 
 std::expected<InstallationPlan, std::string> installation_plan(HttpClient& client, const LaunchTargets& targets) {

@@ -54,7 +54,6 @@ std::expected<CapturedOutput, CaptureFailure> probe(const std::string& java, con
 
 }  // namespace
 
-std::string required_jdk() { return "JDK " + std::to_string(REQUIRED_JAVA_MAJOR); }
 
 std::string java_command(const Settings& settings) {
     std::string_view path = settings.java_path;

@@ -9,11 +9,8 @@
 
 #include "core/event_queue.h"
 #include "core/settings.h"
+#include "core/version.h"
 
-inline constexpr std::uint32_t REQUIRED_JAVA_MAJOR = 25;
-
-// The JDK the German texts ask for: "JDK 25".
-std::string required_jdk();
 inline constexpr std::chrono::seconds JAVA_PROBE_TIME_LIMIT{30};
 
 // How long one "-version" run may take, and the run's stop request. A runtime

@@ -4,11 +4,14 @@
 #include "core/whole_file.h"
 #include "game/download.h"
 #include "game/download_pool.h"
+#include "core/version.h"
 #include "game/game_folders.h"
 #include "game/installation_plan.h"
 #include "game/installed_file.h"
 #include "platform/folder_trust.h"
 #include "platform/path_text.h"
+
+std::string fabric_api_file() { return "fabric-api-" + std::string(FABRIC_API_VERSION) + ".jar"; }
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "game/download.h"
 class DownloadPool;
 
-inline constexpr std::string_view FABRIC_API_FILE = "fabric-api-0.153.0+26.1.2.jar";
+// The Fabric API's file in the mods folder: "fabric-api-0.153.0+26.1.2.jar".
+std::string fabric_api_file();
 
 // Folders whose mod JARs the launcher brings along, in the order they are
 // copied: "mods" and "resources/mods" beside the executable (when its path is

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "game/java_check.h"
+#include "core/version.h"
 #include "net/service_addresses.h"
 #include "platform/path_text.h"
 

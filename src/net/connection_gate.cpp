@@ -1,8 +1,6 @@
 #include "net/connection_gate.h"
 
-#include <curl/curl.h>
-
-#include <memory>
+#include "net/url_parts.h"
 
 void ConnectionGate::learn(const std::string& origin, bool multiplexes) {
     if (multiplexes) {
@@ -74,23 +72,6 @@ std::optional<std::string> ConnectionGate::forget(const void* transfer) {
 }
 
 std::string connection_origin(const char* url) {
-    struct UrlDeleter {
-        void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-    };
-    struct TextDeleter {
-        void operator()(char* text) const { curl_free(text); }
-    };
-    using Text = std::unique_ptr<char, TextDeleter>;
-    const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return {};
-    const auto part = [&](CURLUPart which, unsigned int flags) {
-        char* text = nullptr;
-        curl_url_get(parsed.get(), which, &text, flags);
-        return Text(text);
-    };
-    const Text scheme = part(CURLUPART_SCHEME, 0);
-    const Text host = part(CURLUPART_HOST, 0);
-    const Text port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    if (!scheme || !host || !port) return {};
-    return std::string(scheme.get()) + "://" + host.get() + ":" + port.get();
+    const auto parts = url_parts(url);
+    return parts ? parts->origin() : std::string();
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "net/url_encoding.h"
+
 std::string_view update_feed_default() { return KORVANE_UPDATE_FEED_URL; }
 
 #ifdef KORVANE_TEST_HOOKS
@@ -14,3 +16,7 @@ std::string service_url(std::string_view https_url) {
 #else
 std::string service_url(std::string_view https_url) { return std::string(https_url); }
 #endif
+
+std::string fabric_api_url(std::string_view file) {
+    return "https://cdn.modrinth.com/data/P7dR8mSH/versions/WC1KT7Yg/" + percent_encode(file);
+}

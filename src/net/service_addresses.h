@@ -24,8 +24,8 @@ inline constexpr std::string_view MINECRAFT_SERVICES_BASE = "https://api.minecra
 inline constexpr std::string_view VERSION_MANIFEST_URL = "https://piston-meta.mojang.com/mc/game/version_manifest_v2.json";
 inline constexpr std::string_view ASSET_OBJECTS_BASE = "https://resources.download.minecraft.net";
 inline constexpr std::string_view FABRIC_META_URL = "https://meta.fabricmc.net/v2";
-inline constexpr std::string_view FABRIC_API_URL =
-    "https://cdn.modrinth.com/data/P7dR8mSH/versions/WC1KT7Yg/fabric-api-0.153.0%2B26.1.2.jar";
+// The Fabric API's file of FABRIC_API_VERSION on its file host, by its name.
+std::string fabric_api_url(std::string_view file);
 
 // Pages shown to the player: where to enter a device code when the service
 // names none, and where to get Java.

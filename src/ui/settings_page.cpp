@@ -8,7 +8,7 @@
 
 #include "app/paths.h"
 #include "app/settings_store.h"
-#include "game/java_check.h"
+#include "core/version.h"
 #include "ui/card_styles.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
@@ -56,8 +56,9 @@ bool draw_controls(Settings& settings) {
     hint("Pfad zur java-Binärdatei. Leer = \"java\" aus dem PATH.");
     ImGui::SetNextItemWidth(-FLT_MIN);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, palette::deep_background);
-    changed |= ImGui::InputTextWithHint("##java_path", "z. B. C:\\Program Files\\Java\\jdk-25\\bin\\java.exe",
-                                        &settings.java_path);
+    const std::string java_example =
+        "z. B. C:\\Program Files\\Java\\jdk-" + std::to_string(REQUIRED_JAVA_MAJOR) + "\\bin\\java.exe";
+    changed |= ImGui::InputTextWithHint("##java_path", java_example.c_str(), &settings.java_path);
     ImGui::PopStyleColor();
     group_break();
     changed |= check_box("Beim Start auf Updates prüfen", settings.auto_update);

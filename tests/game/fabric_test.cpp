@@ -10,6 +10,7 @@
 #include "game/download_pool.h"
 #include "game/fabric.h"
 #include "game/mods.h"
+#include "net/service_addresses.h"
 #include "game_fake_services.h"
 #include "platform/folder_trust.h"
 #include "temp_dir.h"
@@ -80,7 +81,7 @@ TEST_F(FabricStage, ModsAreCopiedFromEverySourceInOrder) {
     std::ofstream(second / "shared.jar") << "second";
     fs::path game_dir = dir.path() / "game";
     fs::create_directories(game_dir / "mods");
-    std::ofstream(game_dir / "mods" / FABRIC_API_FILE) << "installed";
+    std::ofstream(game_dir / "mods" / fabric_api_file()) << "installed";
     std::ofstream(game_dir / "mods" / "players-own.jar") << "kept";
 
     auto result = install_mods(fresh_pool(), game_dir, services.base() + "/api.jar",
@@ -112,14 +113,14 @@ TEST_F(FabricStage, ModsFolderAmongTheSourcesIsPassedOver) {
     spellings.push_back({dir.path() / "linked-mods"});
 #endif
     for (const auto& sources : spellings) {
-        std::ofstream(mods / FABRIC_API_FILE) << "api";
+        std::ofstream(mods / fabric_api_file()) << "api";
         std::ofstream(mods / "players-own.jar") << "own";
 
         auto result = install_mods(fresh_pool(), game_dir, services.base() + "/api.jar", sources, channel.first);
 
         ASSERT_TRUE(result) << sources.front() << ": " << result.error();
         EXPECT_EQ(describe_all(drain_all(channel.second)), std::vector<std::string>{"Status: Fabric API installieren …"});
-        for (auto [name, content] : {std::pair{fs::path(FABRIC_API_FILE), "api"}, std::pair{fs::path("players-own.jar"), "own"}}) {
+        for (auto [name, content] : {std::pair{fs::path(fabric_api_file()), "api"}, std::pair{fs::path("players-own.jar"), "own"}}) {
             std::ifstream in(mods / name);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << sources.front() << " " << name;
         }
@@ -168,7 +169,7 @@ TEST_F(FabricStage, ModsPlantedByAnotherUserAreNotCopied) {
 
     const fs::path game_dir = dir.path() / "game";
     fs::create_directories(game_dir / "mods");
-    std::ofstream(game_dir / "mods" / FABRIC_API_FILE) << "installed";
+    std::ofstream(game_dir / "mods" / fabric_api_file()) << "installed";
     ASSERT_TRUE(install_mods(fresh_pool(), game_dir, services.base() + "/api.jar", trusted, channel.first));
     std::ifstream copied(game_dir / "mods/zz-planted.jar");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "players/mods");
@@ -221,6 +222,13 @@ TEST(ModSourceFolders, ExecutableFolderFirstThenWorkingDirectory) {
     EXPECT_EQ(mod_source_folders(fs::path("/opt/korvane/korvaneclient")),
               (std::vector<fs::path>{"/opt/korvane/mods", "/opt/korvane/resources/mods", "resources/mods"}));
     EXPECT_EQ(mod_source_folders(std::nullopt), std::vector<fs::path>{"resources/mods"});
+}
+
+// The file's name and its address on the file host both carry the one version.
+TEST(FabricApi, FileAndAddressCarryTheOneVersion) {
+    EXPECT_EQ(fabric_api_file(), "fabric-api-0.153.0+26.1.2.jar");
+    EXPECT_EQ(fabric_api_url(fabric_api_file()),
+              "https://cdn.modrinth.com/data/P7dR8mSH/versions/WC1KT7Yg/fabric-api-0.153.0%2B26.1.2.jar");
 }
 
 }  // namespace

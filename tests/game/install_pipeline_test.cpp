@@ -277,7 +277,7 @@ TEST_F(InstallPipeline, FileThatCannotBeCreatedInAnyStageIsToldBeforeTheError) {
                               "assets/indexes/29.json",
                               "assets/objects/" + asset_hash.substr(0, 2) + "/" + asset_hash,
                               "libraries/net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar",
-                              fs::path("mods") / FABRIC_API_FILE};
+                              fs::path("mods") / fabric_api_file()};
     auto client = http_client(INSTALL_TIMEOUT);
     ASSERT_TRUE(client);
     for (const auto& file : files) {

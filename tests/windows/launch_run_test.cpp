@@ -133,7 +133,7 @@ TEST_F(LaunchRun, DownloadThatWindowsRefusesToCreateSendsTheFolderHintBeforeTheE
         fs::path file;
         const char* its_stage;
     } cases[] = {{"libraries/com/example/alpha/1.0/alpha-1.0.jar", "Status: Bibliotheken laden …"},
-                 {fs::path("mods") / FABRIC_API_FILE, "Status: Fabric API installieren …"}};
+                 {fs::path("mods") / fabric_api_file(), "Status: Fabric API installieren …"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(utf8(c.file));
         fs::remove_all(game_dir);
