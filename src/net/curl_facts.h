@@ -3,12 +3,14 @@
 // What the launcher relies on in libcurl beyond its documentation, each fact
 // with the libcurl versions it was verified on, and the tuning that the
 // version of the libcurl the process runs on allows. The facts of the engine
-// were verified on 7.88.0 through 8.14.x: 7.88 on Debian 12, 8.14 by the run
-// of the test suite on Debian 13. Each fact has a test of its own named after
-// it (tests/net/curl_facts_test.cpp; Schannel's in tests/windows), which fails
-// with the fact's name where a libcurl behaves otherwise. Outside the range
-// the client turns off what depends on the facts and runs on documented
-// behaviour alone: it installs the same files, only slower.
+// were verified on 7.88.0 through 8.14.x, 7.88 on Debian 12 and 8.14 by the
+// run of the test suite on Debian 13, unless a fact names a narrower range.
+// Each fact has a test of its own named after it
+// (tests/net/curl_facts_test.cpp; Schannel's in tests/windows), which fails
+// with the fact's name where a libcurl of its range behaves otherwise, and is
+// skipped outside its range. Outside a fact's range the client turns off what
+// depends on it and runs on documented behaviour alone: it installs the same
+// files, only slower.
 struct CurlFact {
     unsigned first;  // the versions it was verified on, as CURL_VERSION_NUM (0xXXYYZZ)
     unsigned last;
@@ -21,7 +23,9 @@ inline constexpr CurlFact VERIFIED_CURL{0x075800, 0x080EFF};
 // connection taking another stream (the current one is full, or has had a
 // GOAWAY at the server's request limit) opens one of its own, even while
 // another transfer's new connection to the host is still being set up.
-inline constexpr CurlFact PIPEWAIT_WAITS_ONLY_WHILE_MULTIPLEXING_IS_UNKNOWN = VERIFIED_CURL;
+// libcurl 8.14 (Debian 13) does not: its transfer waits for that connection,
+// as the gate would make it, so there the gate is left off.
+inline constexpr CurlFact PIPEWAIT_WAITS_ONLY_WHILE_MULTIPLEXING_IS_UNKNOWN{0x075800, 0x0758FF};
 
 // A refusal from CURLOPT_SOCKOPTFUNCTION (CURL_SOCKOPT_ERROR) ends the
 // transfer before its socket connects, so nothing reaches the server, and the

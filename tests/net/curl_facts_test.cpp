@@ -17,6 +17,12 @@
 
 namespace {
 
+// A fact's test runs where the program relies on it, on the versions of its range.
+#define RELIED_ON(fact)                                \
+    if (!holds(fact, running_curl_version()))           \
+    GTEST_SKIP() << #fact " is not relied on with libcurl " << curl_version_info(CURLVERSION_NOW)->version
+
+
 // Sets a transfer's connection up to the port given as CURLOPT_OPENSOCKETDATA,
 // which never answers, whatever address libcurl asked for.
 curl_socket_t connect_to_silent_port(void* port, curlsocktype, curl_sockaddr*) {
@@ -60,6 +66,7 @@ protected:
 };
 
 TEST_F(CurlFacts, PipewaitWaitsOnlyWhileMultiplexingIsUnknown) {
+    RELIED_ON(PIPEWAIT_WAITS_ONLY_WHILE_MULTIPLEXING_IS_UNKNOWN);
     serve();
     ASSERT_TRUE(site);
     // Not known yet: the transfers started together wait for the first one's
@@ -97,6 +104,7 @@ TEST_F(CurlFacts, PipewaitWaitsOnlyWhileMultiplexingIsUnknown) {
 }
 
 TEST_F(CurlFacts, RefusedSocketEndsTheTransferBeforeItConnects) {
+    RELIED_ON(REFUSED_SOCKET_ENDS_THE_TRANSFER_BEFORE_IT_CONNECTS);
     serve();
     ASSERT_TRUE(site);
     RawMulti multi;
@@ -119,6 +127,7 @@ TEST_F(CurlFacts, RefusedSocketEndsTheTransferBeforeItConnects) {
 }
 
 TEST_F(CurlFacts, OldestConnectionIsChosenWhileItTakesRequests) {
+    RELIED_ON(OLDEST_CONNECTION_IS_CHOSEN_WHILE_IT_TAKES_REQUESTS);
     serve();
     ASSERT_TRUE(site);
     RawMulti multi;
@@ -141,6 +150,7 @@ TEST_F(CurlFacts, OldestConnectionIsChosenWhileItTakesRequests) {
 }
 
 TEST_F(CurlFacts, AbortedPreRequestKeepsItsHttp2Connection) {
+    RELIED_ON(ABORTED_PRE_REQUEST_KEEPS_ITS_HTTP2_CONNECTION);
     serve();
     ASSERT_TRUE(site);
     RawMulti multi;
@@ -167,6 +177,7 @@ TEST_F(CurlFacts, AbortedPreRequestKeepsItsHttp2Connection) {
 // more on the connections the client keeps. Every failure is one the resend
 // rule sends again, and sent again, every file arrives.
 TEST_F(CurlFacts, UnprocessedGetFailsAsASendErrorWithoutAnAnswer) {
+    RELIED_ON(UNPROCESSED_GET_FAILS_AS_A_SEND_ERROR_WITHOUT_AN_ANSWER);
     serve(ConnectionLimits{.requests = 100, .idle = "200ms"}, MANY_FILES);
     ASSERT_TRUE(site);
     for (const long version : {CURL_HTTP_VERSION_2TLS, CURL_HTTP_VERSION_1_1}) {
@@ -221,6 +232,7 @@ TEST_F(CurlFacts, UnprocessedGetFailsAsASendErrorWithoutAnAnswer) {
 // comes on it: libcurl sends each request after the first again itself, on a
 // new connection, and counts that on the handle.
 TEST_F(CurlFacts, ResendsAreCountedPerHandleAcrossRequests) {
+    RELIED_ON(RESENDS_ARE_COUNTED_PER_HANDLE_ACROSS_REQUESTS);
     ClosingServer server;
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
     RawEasy reused = raw_get(url);
@@ -243,6 +255,7 @@ TEST_F(CurlFacts, ResendsAreCountedPerHandleAcrossRequests) {
 // nginx's certificate is valid for a day long past or far ahead: libcurl's
 // verify result says which, in OpenSSL's own codes.
 TEST_F(CurlFacts, VerifyResultIsOpensslsAfterARefusedCertificate) {
+    RELIED_ON(VERIFY_RESULT_IS_OPENSSLS);
     std::ofstream(root.path() / "small") << "hello";
     const std::pair<CertificateDates, long> cases[] = {{CertificateDates::Expired, X509_V_ERR_CERT_HAS_EXPIRED},
                                                        {CertificateDates::NotYetValid, X509_V_ERR_CERT_NOT_YET_VALID}};
