@@ -9,6 +9,7 @@
 
 #include "core/hex_text.h"
 #include "core/run_stop.h"
+#include "game/download_pool.h"
 #include "game/file_sha1.h"
 #include "game/game_folders.h"
 #include "game/installation_plan.h"
@@ -119,17 +120,22 @@ std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, 
     std::vector<std::optional<Download>> downloads;
     for (std::size_t i : broken) downloads.emplace_back((*files)[i].download);
     const fs::path natives_dir = game_folders(targets.game_dir).natives;
-    const PollClock clock = steady_poll_clock(stop);
+    DownloadPool pool(client);
     auto fetched = [&](std::size_t n) {
         const LibraryFile& file = (*files)[broken[n]];
-        if (file.natives_jar) extract_natives(file.download.destination, natives_dir, clock);
+        if (file.natives_jar) {
+            pool.off_loop([jar = file.download.destination, natives_dir](const PollClock& clock) {
+                extract_natives(jar, natives_dir, clock);
+            });
+        }
         sender.send(event::Progress{FETCHING_START + (1.0f - FETCHING_START) * static_cast<float>(n + 1) /
                                                          static_cast<float>(broken.size())});
     };
     // A broken file of the stated size is fetched all the same, and stays as it
     // is until its good copy replaces it: a check that cannot fetch loses nothing.
-    if (auto done = download_files(client, downloads, {.handled = fetched, .when_present = WhenPresent::Replace}); !done)
+    if (auto done = pool.files(downloads, {.handled = fetched, .when_present = WhenPresent::Replace}); !done)
         return std::unexpected(done.error());
+    pool.wait_off_loop();
     return CheckOutcome{files->size(), broken.size()};
 }
 

@@ -234,8 +234,9 @@ void HttpEngine::connect_ahead(std::unique_ptr<Transfer> transfer, const std::st
     }
 }
 
-std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner) {
+std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner, const std::stop_token& enough) {
     OneCaller caller(in_use_);
+    const std::stop_callback wake(enough, WakeMulti{multi_.get()});
     const auto owned = [owner](const auto& transfer) { return transfer->owner == owner; };
     for (;;) {
         std::vector<Ended> mine;
@@ -252,6 +253,7 @@ std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner) {
             std::none_of(held_.begin(), held_.end(), [&](const auto& entry) { return owned(entry.second); })) {
             return {};
         }
+        if (enough.stop_requested()) return {};
         drive();
     }
 }
