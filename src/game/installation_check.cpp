@@ -11,6 +11,7 @@
 #include "core/run_stop.h"
 #include "game/download_pool.h"
 #include "game/file_sha1.h"
+#include "game/game_folder_lock.h"
 #include "game/game_folders.h"
 #include "game/installation_plan.h"
 #include "game/natives.h"
@@ -100,6 +101,9 @@ std::vector<bool> whole_files(const std::vector<LibraryFile>& files, const Event
 
 std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, const LaunchTargets& targets,
                                                             const EventSender& sender, const std::stop_token& stop) {
+    // A check repairs files: held to its end, before anything is fetched.
+    const auto folder_lock = lock_game_folder(targets.game_dir);
+    if (!folder_lock) return std::unexpected(folder_lock.error());
     sender.send(event::Status{"Installation prüfen: Dokumente laden …"});
     sender.send(event::Progress{0.02f});
     auto files = installation_plan(client, targets);
