@@ -73,25 +73,31 @@ protected:
 TEST_F(LauncherAppTest, CreationLoadsSettingsReadsTokenAndChecksForUpdates) {
     save_settings(Settings{10, "/opt/jdk/bin/java", true, true});
     rec.stored_token = true;
-    LauncherApp app = make_app();
-    EXPECT_EQ(app.settings, (Settings{10, "/opt/jdk/bin/java", true, true}));
-    EXPECT_TRUE(app.has_stored_token);
-    EXPECT_EQ(app.status, StatusLine{"Nicht angemeldet"});
-    EXPECT_FALSE(app.busy);
-    EXPECT_FALSE(app.session.has_value());
-    for (int i = 0; i < 500 && rec.update_checks == 0; ++i) std::this_thread::sleep_for(10ms);
+    std::shared_ptr<UpdateSlot> slot;
+    {
+        LauncherApp app = make_app();
+        EXPECT_EQ(app.settings, (Settings{10, "/opt/jdk/bin/java", true, true}));
+        EXPECT_TRUE(app.has_stored_token);
+        EXPECT_EQ(app.status, StatusLine{"Nicht angemeldet"});
+        EXPECT_FALSE(app.busy);
+        EXPECT_FALSE(app.session.has_value());
+        slot = app.available_update;
+    }  // the record's end joins the threads it started, so a started check has run
     EXPECT_EQ(rec.update_checks, 1);
-    EXPECT_EQ(app.available_update->load(), "0.3.0");
+    EXPECT_EQ(slot->load(), "0.3.0");
 }
 
 TEST_F(LauncherAppTest, NoUpdateCheckWhenSwitchedOff) {
     save_settings(Settings{4, "", false, false});
-    LauncherApp app = make_app();
-    app.settings.auto_update = true;  // ticking it later changes nothing for this run
-    std::this_thread::sleep_for(50ms);
+    std::shared_ptr<UpdateSlot> slot;
+    {
+        LauncherApp app = make_app();
+        app.settings.auto_update = true;  // ticking it later changes nothing for this run
+        EXPECT_FALSE(app.has_stored_token);
+        slot = app.available_update;
+    }  // the record's end joins the threads it started: a check would have been asked by now
     EXPECT_EQ(rec.update_checks, 0);
-    EXPECT_FALSE(app.has_stored_token);
-    EXPECT_FALSE(app.available_update->load().has_value());
+    EXPECT_FALSE(slot->load().has_value());
 }
 
 TEST_F(LauncherAppTest, DrainAppliesEveryVariantInOrder) {
