@@ -238,6 +238,8 @@ std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner, const std::st
     OneCaller caller(in_use_);
     const std::stop_callback wake(enough, WakeMulti{multi_.get()});
     const auto owned = [owner](const auto& transfer) { return transfer->owner == owner; };
+    // The transfers are driven at least once, however soon `enough` comes.
+    bool woken = false;
     for (;;) {
         std::vector<Ended> mine;
         for (auto entry = ended_.begin(); entry != ended_.end();) {
@@ -248,12 +250,12 @@ std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner, const std::st
                 ++entry;
             }
         }
-        if (!mine.empty()) return mine;
+        if (!mine.empty() || woken) return mine;
         if (std::none_of(running_.begin(), running_.end(), [&](const auto& entry) { return owned(entry.second); }) &&
             std::none_of(held_.begin(), held_.end(), [&](const auto& entry) { return owned(entry.second); })) {
             return {};
         }
-        if (enough.stop_requested()) return {};
         drive();
+        woken = enough.stop_requested();
     }
 }
