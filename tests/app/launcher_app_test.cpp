@@ -11,7 +11,6 @@
 #include "core/run_stop.h"
 #include "env_override.h"
 #include "eventually.h"
-#include "stop_run.h"
 #include "temp_dir.h"
 
 namespace {
@@ -250,15 +249,12 @@ TEST_F(LauncherAppTest, ItsEndStopsAndJoinsEveryWorker) {
     Workers workers = fake_workers(rec);
     workers.sign_in = [&](SignInMode, EventSender, RedrawHandle, std::stop_token stop) { until_stopped(stop); };
     workers.update_check = [&](std::shared_ptr<UpdateSlot>, RedrawHandle, std::stop_token stop) { until_stopped(stop); };
-    std::chrono::steady_clock::time_point closing;
     {
         LauncherApp app = create_launcher_app([] {}, std::move(workers), fake_token_store(rec));
         start_sign_in(app, SignInMode::DeviceCode);
         EXPECT_TRUE(app.busy);
         EXPECT_EQ(stopped, 0);
-        closing = std::chrono::steady_clock::now();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - closing, STOP_LIMIT);
     EXPECT_EQ(stopped, 2);
 }
 

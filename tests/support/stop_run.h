@@ -9,7 +9,8 @@ struct StopOutcome {
     std::chrono::milliseconds took{}; // from the stop request to the end of the run
 };
 
-// The window closes the limit after it was asked to: a run must end within it.
+// How long a closing journey lets the program take to end after its window
+// saw the close.
 inline constexpr std::chrono::seconds STOP_LIMIT{2};
 
 // Runs body on a thread with a stop request, as the window runs a worker.
