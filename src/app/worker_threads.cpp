@@ -1,6 +1,7 @@
 #include "app/worker_threads.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -20,7 +21,13 @@ WorkerThreads::~WorkerThreads() {
     while (!all_returned()) {
         // A join could wait for ever here; the process ends as if the window
         // had simply closed, without running anything more.
-        if (std::chrono::steady_clock::now() >= deadline) std::_Exit(0);
+        if (std::chrono::steady_clock::now() >= deadline) {
+#ifdef KORVANE_TEST_HOOKS
+            // Tells a test this end apart from one where every worker heeded the stop.
+            std::fputs(CLOSE_DEADLINE_REACHED, stderr);
+#endif
+            std::_Exit(0);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     threads_.clear();

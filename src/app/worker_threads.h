@@ -21,6 +21,10 @@
 // Every stop the window asks for ends within a second; the rest of the 2 s a
 // close may take is left for the process to end.
 inline constexpr std::chrono::milliseconds CLOSE_DEADLINE{1500};
+#ifdef KORVANE_TEST_HOOKS
+// Written to standard error by test builds when the deadline ends the process.
+inline constexpr const char* CLOSE_DEADLINE_REACHED = "korvaneclient: the close deadline ended the process\n";
+#endif
 
 class WorkerThreads {
 public:

@@ -8,7 +8,6 @@
 #include "game/installed_file.h"
 #include "net/http_json.h"
 #include "net/web_address.h"
-#include "platform/file_replace.h"
 
 namespace {
 
@@ -39,7 +38,20 @@ constexpr const char* STALLED = "download pool stalled";
 
 }  // namespace
 
-DownloadPool::DownloadPool(HttpClient& client) : fetcher_(client), clock_(steady_poll_clock(client.stop())) {}
+DownloadPool::DownloadPool(HttpClient& client, ReplaceTry attempt)
+    : fetcher_(client), clock_(steady_poll_clock(client.stop())), jobs_(client.stop(), std::move(attempt)) {}
+
+void DownloadPool::off_loop(std::function<void(const PollClock& clock)> work, std::function<void()> then) {
+    ++off_loop_pending_;
+    jobs_.run(std::move(work), [this, then = std::move(then)] {
+        --off_loop_pending_;
+        if (then) then();
+    });
+}
+
+void DownloadPool::wait_off_loop() {
+    while (off_loop_pending_ > 0) drive();
+}
 
 void DownloadPool::prefetch_json(const std::string& url, JsonArrived arrived) {
     Document& document = documents_[document_for(url, false)];
@@ -243,11 +255,14 @@ void DownloadPool::finish_file(const FileGetResult& result) {
         fs::remove(part_path(download.destination), error);
         return settle(index, State::Failed, "Download fehlgeschlagen: " + download.url + " (Prüfsumme stimmt nicht)");
     }
-    // A virus scanner may hold the fresh file: waited out here, on the worker thread.
-    auto moved = replace_file(part_path(download.destination), download.destination, clock_);
-    if (!moved) return settle(index, State::Failed, std::move(moved.error()));
-    files_[index].fetched = true;
-    settle(index, State::Done);
+    files_[index].state = State::Moving;
+    ++changes_;
+    jobs_.move(part_path(download.destination), download.destination,
+               [this, index](std::expected<void, std::string> moved) {
+                   if (!moved) return settle(index, State::Failed, std::move(moved.error()));
+                   files_[index].fetched = true;
+                   settle(index, State::Done);
+               });
 }
 
 // The cause is the system's error when a file or folder could not be created.
@@ -291,13 +306,20 @@ bool DownloadPool::drive() {
     const std::size_t changes_before = changes_;
     start_more();
     if (!running_files_.empty() || running_documents_ > 0) {
-        for (auto& result : fetcher_.wait()) finish(result);
+        // A file job that ends meanwhile ends the wait, so what waits for it goes on.
+        std::stop_source job_ended;
+        jobs_.wake_on_end(job_ended);
+        for (auto& result : fetcher_.wait(job_ended.get_token())) finish(result);
+    } else if (jobs_.pending()) {
+        jobs_.wait();
     }
+    const auto ended = jobs_.take_ended();
+    for (const auto& then : ended) then();
     tell_prefetched();
     std::vector<std::function<void()>> due;
     due.swap(due_);
     for (auto& call : due) call();
-    const bool moved = changes_ != changes_before || !due.empty();
+    const bool moved = changes_ != changes_before || !due.empty() || !ended.empty();
     KORVANE_CHECK(moved, "a DownloadPool is waited on only while something it holds can end");
     return moved;
 }

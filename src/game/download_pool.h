@@ -17,6 +17,7 @@
 
 #include "core/poll_clock.h"
 #include "game/download.h"
+#include "game/file_jobs.h"
 #include "net/file_fetcher.h"
 
 using JsonResult = std::expected<nlohmann::json, std::string>;
@@ -38,10 +39,13 @@ using FilesArrived = std::function<void(bool all_in_place)>;
 // driving every transfer meanwhile. What a waiting call asks for starts before
 // anything only prefetched, documents before files, each in the order asked.
 // Once a file has failed, files that were only prefetched no longer start.
+// A fetched file is moved to its name beside the transfers (file_jobs.h), so
+// one that a virus scanner holds waits on its own while the others go on;
+// `attempt` is the move's one try (tests hold a file with their own).
 // Used by one thread; the pool's end abandons whatever still runs.
 class DownloadPool {
 public:
-    explicit DownloadPool(HttpClient& client);
+    explicit DownloadPool(HttpClient& client, ReplaceTry attempt = try_replace_file);
     DownloadPool(const DownloadPool&) = delete;
     DownloadPool& operator=(const DownloadPool&) = delete;
 
@@ -55,11 +59,19 @@ public:
     std::expected<void, std::string> files(const std::vector<std::optional<Download>>& downloads,
                                            const BatchOptions& options = {});
 
+    // Runs `work` beside the transfers, after the file work given before it,
+    // with a clock whose waits the run's stop or the pool's end cut short;
+    // `then` runs on this thread inside a later wait.
+    void off_loop(std::function<void(const PollClock& clock)> work, std::function<void()> then = nullptr);
+    // Drives the transfers until everything given to off_loop has ended.
+    void wait_off_loop();
+
     const PollClock& clock() const { return clock_; }
 
 private:
-    // Dropped: abandoned by a files() call whose earlier entry failed.
-    enum class State { Queued, Running, Done, Failed, Dropped };
+    // Moving: fetched, on its way to its name. Dropped: abandoned by a
+    // files() call whose earlier entry failed.
+    enum class State { Queued, Running, Moving, Done, Failed, Dropped };
     struct File {
         Download download;
         WhenPresent when_present;
@@ -91,9 +103,10 @@ private:
     void settle(std::size_t index, State state, std::string failure = {}, std::error_code cause = {});
     void drop(std::size_t index);
     void drop_after(const std::vector<std::optional<std::size_t>>& ids, std::size_t position);
-    // One round: starts what may start, waits for at least one transfer to
-    // end and handles what ended, then runs the prefetch callbacks it made due.
-    // False when nothing was running, so a wait would never end.
+    // One round: starts what may start, waits for at least one transfer or
+    // file job to end and handles what ended, then runs the prefetch
+    // callbacks it made due. False when nothing was running, so a wait would
+    // never end.
     bool drive();
     void tell_prefetched();
 
@@ -115,4 +128,7 @@ private:
     std::size_t changes_ = 0;  // files and documents settled or started
     std::vector<Prefetched> prefetched_;
     std::vector<std::function<void()>> due_;
+    std::size_t off_loop_pending_ = 0;
+    // Last, so that it ends first: its threads stop before what they report to goes.
+    FileJobs jobs_;
 };

@@ -3,6 +3,7 @@
 #include "game/assets.h"
 #include "game/download_pool.h"
 #include "game/game_folders.h"
+#include "game/game_folder_lock.h"
 #include "game/install_prefetch.h"
 #include "game/installation_plan.h"
 #include "game/mods.h"
@@ -22,6 +23,9 @@ std::expected<InstalledGame, std::string> install_game(HttpClient& client, const
                                                        const EventSender& sender,
                                                        const CreationFailed& creation_failed) {
     const GameFolders folders = game_folders(targets.game_dir);
+    // Held until the installing stages end, before anything is fetched.
+    const auto folder_lock = lock_game_folder(targets.game_dir);
+    if (!folder_lock) return std::unexpected(folder_lock.error());
     DownloadPool pool(client);
     const InstallPrefetch prefetch(pool, targets);
     InstalledGame game;

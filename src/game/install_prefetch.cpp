@@ -1,5 +1,7 @@
 #include "game/install_prefetch.h"
 
+#include <memory>
+
 #include "game/fabric.h"
 #include "game/installation_plan.h"
 #include "game/libraries.h"
@@ -32,22 +34,37 @@ void InstallPrefetch::version_arrived(const nlohmann::json& version) {
     const auto index = asset_index_file(version, targets_.game_dir);
     stage_fails_ = stage_fails_ || !index;
     if (stage_fails_) return;
-    if (auto stored = current_stored_index(*index)) {
-        index_in_place(*index, *stored);
-    } else {
-        pool_.prefetch({index->download()}, WhenPresent::Replace, [this, file = *index](bool in_place) {
-            if (!in_place) return;
-            if (auto text = current_stored_index(file)) index_in_place(file, *text);
-        });
-    }
+    look_at_index(*index, true);
     fabric_arrived();
 }
 
-void InstallPrefetch::index_in_place(const AssetIndexFile& file, const std::string& text) {
-    auto index = read_asset_index(file, text);
-    if (!index) return;
-    asset_objects_ = AssetObjects{index->name, asset_downloads(index->index, targets_.asset_base_url, folders_.asset_objects)};
-    pool_.prefetch(asset_objects_->downloads);
+// The index is read and its objects listed beside the transfers.
+void InstallPrefetch::look_at_index(const AssetIndexFile& file, bool fetch_when_stale) {
+    struct Looked {
+        bool current = false;
+        std::optional<AssetObjects> objects;
+    };
+    auto looked = std::make_shared<Looked>();
+    pool_.off_loop(
+        [looked, file, asset_base_url = targets_.asset_base_url, objects_dir = folders_.asset_objects](const PollClock&) {
+            auto text = current_stored_index(file);
+            looked->current = text.has_value();
+            if (!text) return;
+            if (auto index = read_asset_index(file, *text)) {
+                looked->objects = AssetObjects{index->name, asset_downloads(index->index, asset_base_url, objects_dir)};
+            }
+        },
+        [this, looked, file, fetch_when_stale] {
+            if (looked->objects) {
+                asset_objects_ = std::move(looked->objects);
+                pool_.prefetch(asset_objects_->downloads);
+                return;
+            }
+            if (looked->current || !fetch_when_stale) return;
+            pool_.prefetch({file.download()}, WhenPresent::Replace, [this, file](bool in_place) {
+                if (in_place) look_at_index(file, false);
+            });
+        });
 }
 
 void InstallPrefetch::fabric_arrived() {

@@ -37,7 +37,9 @@ public:
 
 private:
     void version_arrived(const nlohmann::json& version);
-    void index_in_place(const AssetIndexFile& file, const std::string& text);
+    // Lists the objects of the stored index once it is current; a stale or
+    // missing one is fetched first when `fetch_when_stale`.
+    void look_at_index(const AssetIndexFile& file, bool fetch_when_stale);
     void fabric_arrived();
 
     DownloadPool& pool_;

@@ -9,7 +9,9 @@
 
 #include "core/hex_text.h"
 #include "core/run_stop.h"
+#include "game/download_pool.h"
 #include "game/file_sha1.h"
+#include "game/game_folder_lock.h"
 #include "game/game_folders.h"
 #include "game/installation_plan.h"
 #include "game/natives.h"
@@ -99,6 +101,9 @@ std::vector<bool> whole_files(const std::vector<LibraryFile>& files, const Event
 
 std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, const LaunchTargets& targets,
                                                             const EventSender& sender, const std::stop_token& stop) {
+    // A check repairs files: held to its end, before anything is fetched.
+    const auto folder_lock = lock_game_folder(targets.game_dir);
+    if (!folder_lock) return std::unexpected(folder_lock.error());
     sender.send(event::Status{"Installation prüfen: Dokumente laden …"});
     sender.send(event::Progress{0.02f});
     auto files = installation_plan(client, targets);
@@ -119,17 +124,22 @@ std::expected<CheckOutcome, std::string> check_installation(HttpClient& client, 
     std::vector<std::optional<Download>> downloads;
     for (std::size_t i : broken) downloads.emplace_back((*files)[i].download);
     const fs::path natives_dir = game_folders(targets.game_dir).natives;
-    const PollClock clock = steady_poll_clock(stop);
+    DownloadPool pool(client);
     auto fetched = [&](std::size_t n) {
         const LibraryFile& file = (*files)[broken[n]];
-        if (file.natives_jar) extract_natives(file.download.destination, natives_dir, clock);
+        if (file.natives_jar) {
+            pool.off_loop([jar = file.download.destination, natives_dir](const PollClock& clock) {
+                extract_natives(jar, natives_dir, clock);
+            });
+        }
         sender.send(event::Progress{FETCHING_START + (1.0f - FETCHING_START) * static_cast<float>(n + 1) /
                                                          static_cast<float>(broken.size())});
     };
     // A broken file of the stated size is fetched all the same, and stays as it
     // is until its good copy replaces it: a check that cannot fetch loses nothing.
-    if (auto done = download_files(client, downloads, {.handled = fetched, .when_present = WhenPresent::Replace}); !done)
+    if (auto done = pool.files(downloads, {.handled = fetched, .when_present = WhenPresent::Replace}); !done)
         return std::unexpected(done.error());
+    pool.wait_off_loop();
     return CheckOutcome{files->size(), broken.size()};
 }
 

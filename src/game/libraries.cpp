@@ -94,13 +94,18 @@ std::expected<ClasspathList, std::string> install_libraries(DownloadPool& pool, 
     const std::vector<LibraryFile> files = library_files(libraries, libraries_dir, os_name);
     const auto downloads = library_downloads(files);
     // Natives are unpacked in list order as soon as their JAR and every file
-    // before it are in place, as if the files had come one after another.
+    // before it are in place, as if the files had come one after another, and
+    // beside the transfers, which go on meanwhile.
     auto unpack_natives = [&](std::size_t i) {
-        if (files[i].natives_jar) extract_natives(files[i].download.destination, natives_dir, pool.clock());
+        if (!files[i].natives_jar) return;
+        pool.off_loop([jar = files[i].download.destination, natives_dir](const PollClock& clock) {
+            extract_natives(jar, natives_dir, clock);
+        });
     };
     if (auto done = pool.files(downloads, {.handled = unpack_natives, .creation_failed = creation_failed});
         !done)
         return std::unexpected(done.error());
+    pool.wait_off_loop();
     ClasspathList classpath;
     for (const auto& file : files) classpath.push_back(file.download.destination);
     return classpath;

@@ -39,9 +39,9 @@ std::expected<void, std::string> FileFetcher::launch(std::size_t id, const std::
     return {};
 }
 
-std::vector<FileGetResult> FileFetcher::wait() {
+std::vector<FileGetResult> FileFetcher::wait(const std::stop_token& enough) {
     std::vector<FileGetResult> results;
-    for (auto& [transfer, code] : engine_.wait(this)) {
+    for (auto& [transfer, code] : engine_.wait(this, enough)) {
         running_.erase(transfer->id);
         FileGetResult result;
         result.id = transfer->id;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -49,8 +50,9 @@ public:
     std::expected<void, std::string> start(std::size_t id, const std::string& url, const std::filesystem::path& file);
     std::expected<void, std::string> start_document(std::size_t id, const std::string& url);
     // Blocks until at least one GET has ended and returns every ended one
-    // (nothing when none is running).
-    std::vector<FileGetResult> wait();
+    // (nothing when none is running), or until `enough` is requested from
+    // another thread, which may give nothing.
+    std::vector<FileGetResult> wait(const std::stop_token& enough = {});
     // Stops a running GET and removes the file it created.
     void abandon(std::size_t id);
 

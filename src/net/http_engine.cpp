@@ -250,9 +250,12 @@ void HttpEngine::connect_ahead(std::unique_ptr<Transfer> transfer, const std::st
     }
 }
 
-std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner) {
+std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner, const std::stop_token& enough) {
     OneCaller caller(in_use_);
+    const std::stop_callback wake(enough, WakeMulti{multi_.get()});
     const auto owned = [owner](const auto& transfer) { return transfer->owner == owner; };
+    // The transfers are driven at least once, however soon `enough` comes.
+    bool woken = false;
     for (;;) {
         std::vector<Ended> mine;
         for (auto entry = ended_.begin(); entry != ended_.end();) {
@@ -263,11 +266,12 @@ std::vector<HttpEngine::Ended> HttpEngine::wait(const void* owner) {
                 ++entry;
             }
         }
-        if (!mine.empty()) return mine;
+        if (!mine.empty() || woken) return mine;
         if (std::none_of(running_.begin(), running_.end(), [&](const auto& entry) { return owned(entry.second); }) &&
             std::none_of(held_.begin(), held_.end(), [&](const auto& entry) { return owned(entry.second); })) {
             return {};
         }
         drive();
+        woken = enough.stop_requested();
     }
 }

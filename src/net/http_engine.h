@@ -47,8 +47,9 @@ public:
 
     std::expected<void, std::string> launch(std::unique_ptr<Transfer> transfer);
     // Blocks until at least one of the owner's transfers has ended and returns
-    // every one that has (nothing when none of them is running).
-    std::vector<Ended> wait(const void* owner);
+    // every one that has (nothing when none of them is running), or until
+    // `enough` is requested from another thread, which may give nothing.
+    std::vector<Ended> wait(const void* owner, const std::stop_token& enough = {});
     // Takes a transfer of the owner off the multi handle, or out of those
     // ended and not yet waited for; nullptr when there is none with that id.
     std::unique_ptr<Transfer> detach(const void* owner, std::size_t id);
@@ -78,7 +79,7 @@ private:
         void operator()(CURLSH* handle) const { curl_share_cleanup(handle); }
     };
     // Wakes the multi handle out of its wait, from the thread that asks the
-    // run to stop, so the running transfers see the request at once.
+    // run to stop (or a wait to end), so the request is seen at once.
     struct WakeMulti {
         CURLM* multi;
         void operator()() const noexcept { curl_multi_wakeup(multi); }

@@ -97,9 +97,10 @@ struct CaptureFailure {
 
 // Runs a short-lived program in the current folder, capturing both output
 // streams, and waits for it to end, for at most time_limit. A program still
-// running at the limit or at a stop request is ended at once (on Linux with
-// every process it started). Output a program left to its own children is
-// not waited for once the program itself has ended.
+// running at the limit or at a stop request is ended at once with every
+// process it started (a process group on Linux, a job object on Windows).
+// Output a program left to its own children is not waited for once the
+// program itself has ended, and those children keep running.
 std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& program,
                                                            const std::vector<std::string>& arguments,
                                                            std::chrono::milliseconds time_limit,

@@ -248,6 +248,12 @@ bool NativeWindow::release_unseen() const {
 
 void NativeWindow::hide() const { glfwHideWindow(window_); }
 
+void NativeWindow::come_to_front() const {
+    if (glfwGetWindowAttrib(window_, GLFW_ICONIFIED) != 0) glfwRestoreWindow(window_);
+    glfwShowWindow(window_);
+    glfwFocusWindow(window_);
+}
+
 RedrawHandle NativeWindow::redraw_handle() const {
     return [gate = redraw_gate_] { gate->request(); };
 }

@@ -47,6 +47,8 @@ public:
     bool release_unseen() const;
     // Takes the window off the screen while the program finishes its end.
     void hide() const;
+    // Restores the window when it is minimised and asks for the input focus.
+    void come_to_front() const;
 
     // Callable from any thread: wakes the loop for a new frame. Once the
     // window's end has begun, a call does nothing.

@@ -11,7 +11,6 @@
 #include "core/run_stop.h"
 #include "env_override.h"
 #include "eventually.h"
-#include "stop_run.h"
 #include "temp_dir.h"
 
 namespace {
@@ -73,25 +72,31 @@ protected:
 TEST_F(LauncherAppTest, CreationLoadsSettingsReadsTokenAndChecksForUpdates) {
     save_settings(Settings{10, "/opt/jdk/bin/java", true, true});
     rec.stored_token = true;
-    LauncherApp app = make_app();
-    EXPECT_EQ(app.settings, (Settings{10, "/opt/jdk/bin/java", true, true}));
-    EXPECT_TRUE(app.has_stored_token);
-    EXPECT_EQ(app.status, StatusLine{"Nicht angemeldet"});
-    EXPECT_FALSE(app.busy);
-    EXPECT_FALSE(app.session.has_value());
-    for (int i = 0; i < 500 && rec.update_checks == 0; ++i) std::this_thread::sleep_for(10ms);
+    std::shared_ptr<UpdateSlot> slot;
+    {
+        LauncherApp app = make_app();
+        EXPECT_EQ(app.settings, (Settings{10, "/opt/jdk/bin/java", true, true}));
+        EXPECT_TRUE(app.has_stored_token);
+        EXPECT_EQ(app.status, StatusLine{"Nicht angemeldet"});
+        EXPECT_FALSE(app.busy);
+        EXPECT_FALSE(app.session.has_value());
+        slot = app.available_update;
+    }  // the record's end joins the threads it started, so a started check has run
     EXPECT_EQ(rec.update_checks, 1);
-    EXPECT_EQ(app.available_update->load(), "0.3.0");
+    EXPECT_EQ(slot->load(), "0.3.0");
 }
 
 TEST_F(LauncherAppTest, NoUpdateCheckWhenSwitchedOff) {
     save_settings(Settings{4, "", false, false});
-    LauncherApp app = make_app();
-    app.settings.auto_update = true;  // ticking it later changes nothing for this run
-    std::this_thread::sleep_for(50ms);
+    std::shared_ptr<UpdateSlot> slot;
+    {
+        LauncherApp app = make_app();
+        app.settings.auto_update = true;  // ticking it later changes nothing for this run
+        EXPECT_FALSE(app.has_stored_token);
+        slot = app.available_update;
+    }  // the record's end joins the threads it started: a check would have been asked by now
     EXPECT_EQ(rec.update_checks, 0);
-    EXPECT_FALSE(app.has_stored_token);
-    EXPECT_FALSE(app.available_update->load().has_value());
+    EXPECT_FALSE(slot->load().has_value());
 }
 
 TEST_F(LauncherAppTest, DrainAppliesEveryVariantInOrder) {
@@ -244,15 +249,12 @@ TEST_F(LauncherAppTest, ItsEndStopsAndJoinsEveryWorker) {
     Workers workers = fake_workers(rec);
     workers.sign_in = [&](SignInMode, EventSender, RedrawHandle, std::stop_token stop) { until_stopped(stop); };
     workers.update_check = [&](std::shared_ptr<UpdateSlot>, RedrawHandle, std::stop_token stop) { until_stopped(stop); };
-    std::chrono::steady_clock::time_point closing;
     {
         LauncherApp app = create_launcher_app([] {}, std::move(workers), fake_token_store(rec));
         start_sign_in(app, SignInMode::DeviceCode);
         EXPECT_TRUE(app.busy);
         EXPECT_EQ(stopped, 0);
-        closing = std::chrono::steady_clock::now();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - closing, STOP_LIMIT);
     EXPECT_EQ(stopped, 2);
 }
 

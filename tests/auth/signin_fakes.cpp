@@ -54,6 +54,15 @@ void serve_in_turn(FakeServer& server, const std::string& path, std::vector<Fake
     });
 }
 
+void serve_rotating_refresh(FakeServer& server, const std::string& path, RefreshTokenRotation& tokens) {
+    server.http().Post(path, [&tokens](const httplib::Request& req, httplib::Response& res) {
+        if (auto next = tokens.redeem(req.get_param_value("refresh_token"))) {
+            return answer_with(res, {200, R"({"access_token":"ms-access","refresh_token":")" + *next + R"("})"});
+        }
+        answer_with(res, {400, R"({"error":"invalid_grant","error_description":"The refresh token was already used."})"});
+    });
+}
+
 std::string first_body(const FakeServer& server, const std::string& path) {
     for (const auto& request : server.requests())
         if (request.path == path) return request.body;

@@ -8,6 +8,7 @@
 #include "fake_poll_clock.h"
 #include "fake_server.h"
 #include "net/http_client.h"
+#include "refresh_token_rotation.h"
 
 // Every sign-in service on one fake server: the Microsoft endpoints at
 // /devicecode, /token and /authorize, the chain at its real paths.
@@ -32,6 +33,11 @@ void serve_chain(FakeServer& server, const ChainAnswers& answers = {});
 
 // Answers POST `path` with the given answers in turn, the last one repeated.
 void serve_in_turn(FakeServer& server, const std::string& path, std::vector<FakeAnswer> answers);
+
+// Answers refresh grants at POST `path` as a strict authorization server
+// does: a good token gets "ms-access" and the next refresh token, a spent or
+// unknown one an "invalid_grant" error.
+void serve_rotating_refresh(FakeServer& server, const std::string& path, RefreshTokenRotation& tokens);
 
 // The body of the first recorded request to `path` ("" when there was none).
 std::string first_body(const FakeServer& server, const std::string& path);

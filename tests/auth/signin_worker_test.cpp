@@ -54,11 +54,11 @@ protected:
             });
     }
 
-    // A stopped run ends within the limit and, from the stop on, sends nothing:
-    // no Error, no Finished, no redraw.
+    // A stopped run ends because of the stop: from the stop on it sends
+    // nothing, no Error, no Finished, no redraw, as a run that ended on its
+    // own would.
     void expect_ended_silently(const StopOutcome& outcome) {
         EXPECT_TRUE(outcome.reached);
-        EXPECT_LT(outcome.took, STOP_LIMIT);
         for (auto& event : drain_all(channel.second)) events.push_back(std::move(event));
         for (const auto& event : events) {
             EXPECT_FALSE(std::holds_alternative<event::Error>(event)) << std::get<event::Error>(event).text;

@@ -3,21 +3,35 @@
 #include <cstdio>
 
 #include "auth/stored_token.h"
+#include "net/http_json.h"
+#include "net/json_lookup.h"
 #include "env_override.h"
 #include "signin_fakes.h"
 
 namespace {
 
 #ifndef _WIN32
-// What another Secret Service client sees under the entry's attributes.
-std::string looked_up_by_secret_tool() {
-    std::string found;
-    FILE* pipe = popen("secret-tool lookup service KorvaneClient account microsoft-refresh-token 2>/dev/null", "r");
+// secret-tool, another Secret Service client, on the entry's attributes; its
+// standard output.
+std::string secret_tool(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr) return "(secret-tool did not start)";
     char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) found += chunk;
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
     pclose(pipe);
-    return found;
+    return output;
+}
+
+constexpr const char* ENTRY_ATTRIBUTES = " service KorvaneClient account microsoft-refresh-token";
+
+std::string looked_up_by_secret_tool() { return secret_tool(std::string("secret-tool lookup") + ENTRY_ATTRIBUTES); }
+
+std::size_t items_seen_by_secret_tool() {
+    const std::string found = secret_tool(std::string("secret-tool search --all") + ENTRY_ATTRIBUTES);
+    std::size_t items = 0;
+    for (std::size_t at = found.find("secret = "); at != std::string::npos; at = found.find("secret = ", at + 1)) ++items;
+    return items;
 }
 #endif
 
@@ -143,5 +157,46 @@ TEST_F(RefreshSignIn, WithoutNetworkTheEntryStaysForALaterAttempt) {
     ASSERT_TRUE(online) << online.error();
     EXPECT_EQ(load_refresh_token(), "old-token");  // the answer brought no new one
 }
+
+#ifndef _WIN32
+// An entry that another client wrote (under its own schema) is read, and the
+// first write replaces it, so a server that spends each refresh token on its
+// one answer signs the player in again and again.
+TEST_F(RefreshSignIn, EntryOfAnotherClientIsReplacedSoRotatedTokensFollowEachOther) {
+    RefreshTokenRotation tokens;
+    const std::string first = tokens.issue();
+    secret_tool("printf %s " + first + " | secret-tool store --label=other-client" + ENTRY_ATTRIBUTES);
+    ASSERT_EQ(looked_up_by_secret_tool(), first);
+    serve_rotating_refresh(server, "/token", tokens);
+    serve_chain(server);
+
+    for (const char* expected : {"refresh-2", "refresh-3"}) {
+        auto session = refresh();
+        ASSERT_TRUE(session) << session.error();
+        EXPECT_EQ(load_refresh_token(), expected);
+        EXPECT_EQ(items_seen_by_secret_tool(), 1u);
+    }
+    EXPECT_EQ(tokens.refused(), 0u);
+    EXPECT_EQ(server.count("/token"), 2u);
+}
+
+TEST(RotatingFake, RefusesASpentToken) {
+    FakeServer server;
+    RefreshTokenRotation tokens;
+    serve_rotating_refresh(server, "/token", tokens);
+    HttpClient client = signin_client();
+    const std::string first = tokens.issue();
+    const auto exchange = [&](const std::string& token) {
+        return post_form(client, server.base() + "/token", {{"grant_type", "refresh_token"}, {"refresh_token", token}});
+    };
+    auto answer = exchange(first);
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(json_string(*answer, {"refresh_token"}), "refresh-2");
+    auto again = exchange(first);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(json_string(*again, {"error"}), "invalid_grant");
+    EXPECT_EQ(tokens.refused(), 1u);
+}
+#endif
 
 }  // namespace

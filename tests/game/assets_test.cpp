@@ -14,6 +14,7 @@
 #include "game/assets.h"
 #include "game_fake_services.h"
 #include "core/hex_text.h"
+#include "platform/file_replace.h"
 #include "platform/sha1.h"
 #include "temp_dir.h"
 
@@ -115,6 +116,66 @@ TEST_F(InstallAssets, ProgressWaitsForAStalledObjectWhileLaterOnesComplete) {
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(progress_values(), (std::vector<float>{0.35f + 0.5f * 80.0f / 121.0f, 0.35f + 0.5f * 120.0f / 121.0f}));
     EXPECT_TRUE(fs::is_regular_file(files[stalled]));
+}
+
+// A virus scanner holds one fresh object in the middle: its move is refused
+// once, and it lets go only when every other object has its name, which
+// comes only if the others go on while it is held. The run reports as a
+// plain run does.
+TEST_F(InstallAssets, HeldObjectWaitsOnItsOwnWhileTheOthersCompleteAndTheRunReportsAsAPlainOne) {
+    const std::size_t n = 121;
+    const std::size_t held = 60;
+    json objects = json::object();
+    const auto hashes = serve_numbered_objects(objects, n);
+    const json version = version_with_index({{"objects", objects}});
+    ASSERT_TRUE(install(version));
+    const auto plain = describe_all(drain_all(receiver));
+
+    TempDir held_dir;
+    const auto held_file = [&](std::size_t i) { return held_dir.path() / "assets/objects" / object_path(hashes[i]); };
+    int tries = 0;
+    bool others_in_place = false;
+    const ReplaceTry scanner = [&](const fs::path& from, const fs::path& to) -> std::expected<void, ReplaceRefusal> {
+        if (to == held_file(held) && tries++ == 0) {
+            return std::unexpected(ReplaceRefusal{std::make_error_code(std::errc::device_or_resource_busy), true});
+        }
+        if (to == held_file(held)) {
+            others_in_place = eventually([&] {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (i != held && !fs::exists(held_file(i))) return false;
+                }
+                return true;
+            });
+        }
+        return try_replace_file(from, to);
+    };
+    auto name = install_assets(pool_.emplace(client, scanner), version, held_dir.path(), services.base() + "/objects",
+                               sender);
+    pool_.reset();  // its threads use the scanner
+    ASSERT_TRUE(name) << name.error();
+    EXPECT_GE(tries, 2);
+    EXPECT_TRUE(others_in_place) << "the other objects stood still while one was held";
+    EXPECT_TRUE(fs::is_regular_file(held_file(held)));
+    EXPECT_EQ(describe_all(drain_all(receiver)), plain);
+}
+
+// A move that fails ends the stage with the system's text, as the first
+// failing object in list order, though later ones go on meanwhile.
+TEST_F(InstallAssets, ObjectThatCannotTakeItsNameEndsTheStageWithTheSystemsText) {
+    json objects = json::object();
+    const auto hashes = serve_numbered_objects(objects, 81);
+    const fs::path refused = object_file(hashes[50]);
+    const ReplaceTry refusing = [&](const fs::path& from, const fs::path& to) -> std::expected<void, ReplaceRefusal> {
+        if (to == refused) return std::unexpected(ReplaceRefusal{std::make_error_code(std::errc::permission_denied)});
+        return try_replace_file(from, to);
+    };
+    auto name = install_assets(pool_.emplace(client, refusing), version_with_index({{"objects", objects}}), dir.path(),
+                               services.base() + "/objects", sender);
+    pool_.reset();  // its threads use `refusing`
+    ASSERT_FALSE(name);
+    EXPECT_EQ(name.error(), os_error_text(std::make_error_code(std::errc::permission_denied)));
+    EXPECT_EQ(progress_values(), (std::vector<float>{0.35f, 0.35f + 0.5f * 40.0f / 81.0f}));
+    EXPECT_FALSE(fs::exists(refused));
 }
 
 TEST_F(InstallAssets, StoresObjectsByHashAndFetchesEachHashOnce) {

@@ -9,6 +9,7 @@
 #include "game/install_game.h"
 #include "game/installed_file.h"
 #include "game/mods.h"
+#include "platform/folder_lock.h"
 #include "event_record.h"
 #include "eventually.h"
 #include "fixtures_game.h"
@@ -256,6 +257,25 @@ TEST_F(InstallPipeline, MissingJavaEndsTheRunBeforeAnyRequest) {
                      "Finished"}));
     EXPECT_TRUE(services.requested_paths().empty());
     EXPECT_EQ(redraws, 1);
+}
+
+// Another launcher installing into the folder: the run ends before anything
+// is fetched, and once the other is done the next run installs.
+TEST_F(InstallPipeline, GameFolderThatAnotherLauncherInstallsIntoEndsTheRunBeforeAnyRequest) {
+    fixture_with({}).publish(services);
+    fs::create_directories(game_dir);
+    {
+        auto other = lock_folder(game_dir);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(run(), (Lines{"Log: Java erkannt: Version 25",
+                                "Error: Ein anderer Launcher installiert gerade in diesen Spielordner: " +
+                                    game_dir.string() + ". Bitte warten, bis er fertig ist, und dann erneut starten.",
+                                "Finished"}));
+        EXPECT_TRUE(services.requested_paths().empty());
+    }
+    const Lines events = run();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(Lines(events.end() - 2, events.end()), (Lines{"GameStarted", "Finished"}));
 }
 
 TEST_F(InstallPipeline, VersionWithoutClientAddressFailsAfterItsStatus) {

@@ -3,11 +3,10 @@
 #include "auth/stored_token.h"
 #include "hanging_lookup.h"
 #include "journey_fixture.h"
-#include "stop_run.h"
 
 // Closing the real window in the middle of a run: the program exits with
-// status 0 within the limit after its window saw the close, and what it
-// leaves behind lets the next start complete.
+// status 0 because its workers heeded the stop (not because the close
+// deadline ended it), and what it leaves behind lets the next start complete.
 
 namespace {
 
@@ -21,7 +20,8 @@ TEST_F(Journey, ClosingDuringTheBrowserWaitExitsAtOnce) {
     program.wait_for([&](const json&) { return !read_text(steps / "opened.txt").empty(); });
     ASSERT_FALSE(read_text(steps / "opened.txt").empty());
     program.screenshot("browser-wait");
-    EXPECT_EQ(program.close(STOP_LIMIT), 0);
+    EXPECT_EQ(program.close(), 0);
+    EXPECT_TRUE(program.workers_heeded_the_stop());
     EXPECT_FALSE(load_refresh_token().has_value());
 }
 
@@ -37,7 +37,8 @@ TEST_F(Journey, ClosingDuringANameLookupThatNeverAnswersExitsAtOnce) {
     unsetenv("KORVANE_TEST_LOOKUP_MARKER");
     program.wait_for([&](const json&) { return std::filesystem::exists(marker); });
     ASSERT_TRUE(std::filesystem::exists(marker)) << "the update check never looked the name up";
-    EXPECT_EQ(program.close(STOP_LIMIT), 0);
+    EXPECT_EQ(program.close(), 0);
+    EXPECT_TRUE(program.workers_heeded_the_stop());
 }
 
 TEST_F(Journey, ClosingDuringTheDeviceCodePollingExitsAtOnce) {
@@ -47,7 +48,8 @@ TEST_F(Journey, ClosingDuringTheDeviceCodePollingExitsAtOnce) {
     auto shown = program.wait_for([](const json& s) { return s.value("device_code", "") == "JOURNEY1"; });
     ASSERT_EQ(shown.value("device_code", ""), "JOURNEY1");
     program.screenshot("device-code-polling");
-    EXPECT_EQ(program.close(STOP_LIMIT), 0);
+    EXPECT_EQ(program.close(), 0);
+    EXPECT_TRUE(program.workers_heeded_the_stop());
 }
 
 TEST_F(Journey, ClosingDuringADownloadLeavesNoHalfFileAndTheNextStartInstalls) {
@@ -64,7 +66,8 @@ TEST_F(Journey, ClosingDuringADownloadLeavesNoHalfFileAndTheNextStartInstalls) {
         });
         ASSERT_TRUE(std::filesystem::exists(part)) << "the client JAR was not being fetched";
         program.screenshot("downloading");
-        EXPECT_EQ(program.close(STOP_LIMIT), 0);
+        EXPECT_EQ(program.close(), 0);
+        EXPECT_TRUE(program.workers_heeded_the_stop());
     }
     EXPECT_FALSE(std::filesystem::exists(jar));
     EXPECT_FALSE(std::filesystem::exists(part));
@@ -76,7 +79,8 @@ TEST_F(Journey, ClosingDuringADownloadLeavesNoHalfFileAndTheNextStartInstalls) {
     play(program, "game-started");
     EXPECT_EQ(last_state.value("status", ""), GAME_RUNNING);
     EXPECT_TRUE(std::filesystem::is_regular_file(jar));
-    EXPECT_EQ(program.close(STOP_LIMIT), 0);
+    EXPECT_EQ(program.close(), 0);
+    EXPECT_TRUE(program.workers_heeded_the_stop());
 }
 
 }  // namespace

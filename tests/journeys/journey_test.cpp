@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "auth/stored_token.h"
+#include "eventually.h"
+#include "hang_guard.h"
 #include "journey_fixture.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -31,6 +34,24 @@ TEST_F(Journey, FirstStartSignsInWithCodeInstallsAndStartsTheGame) {
     EXPECT_EQ(log[0], "Java erkannt: Version 25");
     // Nothing was changed on the settings page, so nothing was written.
     EXPECT_FALSE(std::filesystem::exists(settings_file()));
+    EXPECT_EQ(program.close(), 0);
+}
+
+// The launcher runs once per user: a second start opens no window of its
+// own, brings the running one forward (the input focus, taken away first,
+// comes back to it) and exits with 0.
+TEST_F(Journey, SecondStartBringsTheRunningWindowForwardAndExits) {
+    ProgramUnderTest program(steps);
+    program.wait_for([](const json& s) { return s.value("status", "") == "Nicht angemeldet"; });
+    const std::string window = command_output("xdotool search --name '^KorvaneClient$'");
+    command_output("xdotool windowfocus $(xwininfo -root | awk '/Window id:/ {print $4}')");
+    ASSERT_NE(command_output("xdotool getwindowfocus"), window);
+
+    auto second = run_captured(KORVANE_PROGRAM, {}, HANG_GUARD);
+    ASSERT_TRUE(second) << "the second start did not end";
+    EXPECT_EQ(second->exit_code, 0);
+    EXPECT_EQ(command_output("xdotool search --name '^KorvaneClient$'"), window) << "one window, the first";
+    EXPECT_TRUE(eventually([&] { return command_output("xdotool getwindowfocus") == window; }));
     EXPECT_EQ(program.close(), 0);
 }
 

@@ -15,8 +15,12 @@ constexpr const char* PROFILE = "/api.minecraftservices.com/minecraft/profile";
 constexpr const char* UPDATE_FEED = "/updates.korvaneclient.example/api/v1/updates/stable";
 constexpr const char* AAD_AUTHORIZE = "/login.microsoftonline.com/consumers/oauth2/v2.0/authorize";
 
-const json TOKENS = {{"access_token", "ms-access-token"}, {"refresh_token", "ms-refresh-token"},
-                     {"token_type", "bearer"}, {"expires_in", 3600}};
+json tokens(const std::string& refresh_token) {
+    return {{"access_token", "ms-access-token"}, {"refresh_token", refresh_token}, {"token_type", "bearer"},
+            {"expires_in", 3600}};
+}
+
+const json INVALID_GRANT = {{"error", "invalid_grant"}, {"error_description", "Das Token wurde widerrufen."}};
 
 void answer_json(httplib::Response& response, const json& body, int status = 200) {
     response.status = status;
@@ -85,12 +89,13 @@ void JourneyWorld::serve_sign_in() {
             // Confirmed in the browser after two polls.
             if (++device_polls_ <= 2 || never_confirm_)
                 return answer_json(response, {{"error", "authorization_pending"}}, 400);
-            return answer_json(response, TOKENS);
+            return answer_json(response, tokens(refresh_tokens_.issue()));
         }
-        if (grant == "refresh_token" && refuse_refresh_)
-            return answer_json(response, {{"error", "invalid_grant"},
-                                          {"error_description", "Das Token wurde widerrufen."}}, 400);
-        answer_json(response, TOKENS);
+        if (grant != "refresh_token") return answer_json(response, tokens(refresh_tokens_.issue()));
+        // Each refresh token answers once, as a strict server's does.
+        auto next = refresh_tokens_.redeem(request.get_param_value("refresh_token"));
+        if (!next || refuse_refresh_) return answer_json(response, INVALID_GRANT, 400);
+        answer_json(response, tokens(*next));
     };
     http.Post("/login.live.com/oauth20_token.srf", token);
     http.Post("/login.microsoftonline.com/consumers/oauth2/v2.0/token", token);

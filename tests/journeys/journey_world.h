@@ -6,6 +6,7 @@
 
 #include "fixtures_game.h"
 #include "game_fake_services.h"
+#include "refresh_token_rotation.h"
 
 // Every remote service of the launcher on one fake: the program runs with
 // KORVANE_TEST_SERVICE_BASE set to base(), so https://HOST/PATH arrives here as
@@ -22,7 +23,9 @@ public:
     void set_game_arguments(std::vector<std::string> arguments);
     // Asset objects answer 503 while down.
     void set_assets_down(bool down);
-    // The token endpoint refuses refresh tokens with an OAuth error.
+    // The token endpoint spends each refresh token on its one answer, which
+    // carries the next; after refuse_refresh() it refuses every one with an
+    // OAuth error.
     void refuse_refresh() { refuse_refresh_ = true; }
     // XSTS refuses every sign-in with this "XErr" and no "Redirect".
     void refuse_xsts(std::uint64_t xerr) { xsts_refusal_ = xerr; }
@@ -46,6 +49,7 @@ private:
 
     GameFakeServices services_;
     GameFixture fixture_;
+    RefreshTokenRotation refresh_tokens_;
     std::atomic<int> device_polls_{0};
     std::atomic<bool> refuse_refresh_{false};
     std::atomic<bool> never_confirm_{false};

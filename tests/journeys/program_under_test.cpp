@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/worker_threads.h"
 #include "command_output.h"
 
 using namespace std::chrono_literals;
@@ -139,4 +140,11 @@ std::optional<int> ProgramUnderTest::close(std::chrono::milliseconds limit) {
     std::printf("program ended %lld ms after its window saw the close\n", static_cast<long long>(took.count()));
     if (took > limit) return std::nullopt;
     return status;
+}
+
+bool ProgramUnderTest::workers_heeded_the_stop() const {
+    std::ifstream log(folder_ / "program.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    return text.str().find(CLOSE_DEADLINE_REACHED) == std::string::npos;
 }

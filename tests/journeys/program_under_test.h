@@ -43,6 +43,9 @@ public:
     // did not end, or ended later than the limit after its window saw the
     // close (the probe's time, against when the process was seen gone).
     std::optional<int> close(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // After close(): every worker heeded the stop, rather than the close
+    // deadline ending the process while one still waited.
+    bool workers_heeded_the_stop() const;
 
 private:
     std::filesystem::path folder_;

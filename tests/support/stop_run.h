@@ -9,9 +9,6 @@ struct StopOutcome {
     std::chrono::milliseconds took{}; // from the stop request to the end of the run
 };
 
-// The window closes the limit after it was asked to: a run must end within it.
-inline constexpr std::chrono::seconds STOP_LIMIT{2};
-
 // Runs body on a thread with a stop request, as the window runs a worker.
 // Once reached() holds (asked every few milliseconds, until the hang guard runs out), or
 // the run has ended, requests the stop and joins the thread.

@@ -7,7 +7,10 @@ set -eu
 program=$1 closer=$2
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config
+# Its own runtime folder too: a launcher running elsewhere for this user
+# would take this start's place.
+mkdir -m 700 "$home/runtime"
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime
 # The update check at start goes to loopback, where nothing answers, so the
 # test never looks up a real host name.
 export KORVANE_UPDATE_FEED=http://127.0.0.1:9/updates

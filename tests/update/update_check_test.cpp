@@ -116,7 +116,6 @@ TEST_F(UpdateCheck, StopEndsTheRequestInFlightQuietly) {
                              [&] { return feed_answer->asked(); });
     feed_answer->release();
     EXPECT_TRUE(outcome.reached);
-    EXPECT_LT(outcome.took, STOP_LIMIT);
     EXPECT_EQ(slot->load(), std::nullopt);
     EXPECT_EQ(asked_redraws, 0);
 }

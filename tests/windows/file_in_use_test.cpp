@@ -11,6 +11,7 @@
 #include "held_file.h"
 #include "platform/file_replace.h"
 #include "platform/file_writer.h"
+#include "platform/folder_lock.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -136,6 +137,25 @@ TEST_F(InstallOverHeldFile, FileLetGoDuringTheRetriesIsReplacedAndTheGameStarts)
     EXPECT_EQ(Lines(events.end() - 2, events.end()), (Lines{"GameStarted", "Finished"}));
     EXPECT_NE(read_whole_file(client_jar).value_or("old"), "old");
     EXPECT_FALSE(fs::exists(client_part));
+}
+
+// Another launcher installing into the folder, in another process, holds its
+// lock file: the run ends before anything is fetched.
+class FolderInUse : public StandInRun {};
+
+TEST_F(FolderInUse, AnotherLauncherInstallingIntoTheFolderEndsTheRunBeforeAnyRequest) {
+    fs::create_directories(game_dir);
+    ASSERT_TRUE(write_whole_file(game_dir / FOLDER_LOCK_FILE, ""));
+    HeldFile other_launcher(game_dir / FOLDER_LOCK_FILE);
+    ASSERT_TRUE(other_launcher.held());
+    const Lines events = run(stand_in_settings(), game_dir);
+    ASSERT_TRUE(other_launcher.release());
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(Lines(events.end() - 2, events.end()),
+              (Lines{"Error: Ein anderer Launcher installiert gerade in diesen Spielordner: " + path_text(game_dir) +
+                         ". Bitte warten, bis er fertig ist, und dann erneut starten.",
+                     "Finished"}));
+    EXPECT_TRUE(services.requested_paths().empty());
 }
 
 }  // namespace

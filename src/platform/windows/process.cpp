@@ -109,10 +109,15 @@ std::expected<std::optional<std::filesystem::path>, StartFailure> resolved_progr
 
 // Starts the program with exactly the given handles inherited (a handle list),
 // so no other handle of the launcher reaches the child.
+// With a job, the child joins it before it runs a single instruction (it is
+// created suspended), so every process it starts is in the job too; a job
+// that refuses it (an older Windows, where a job cannot nest in the
+// launcher's own) is closed and set to nullptr, and the child runs alone.
 std::expected<PROCESS_INFORMATION, StartFailure> create_process(const std::string& program,
                                                                const std::vector<std::string>& arguments,
                                                                const wchar_t* working_dir, HANDLE input,
-                                                               HANDLE output, HANDLE error) {
+                                                               HANDLE output, HANDLE error,
+                                                               HANDLE* job = nullptr) {
     auto resolved = resolved_program(program);
     if (!resolved) return std::unexpected(resolved.error());
     std::vector<HANDLE> inherited;
@@ -152,11 +157,19 @@ std::expected<PROCESS_INFORMATION, StartFailure> create_process(const std::strin
     // A program given with its folder has no application name: CreateProcessW
     // adds ".exe" where it is missing.
     const wchar_t* application = *resolved ? (*resolved)->c_str() : nullptr;
-    BOOL created = CreateProcessW(application, line.data(), nullptr, nullptr, !inherited.empty(),
-                                  EXTENDED_STARTUPINFO_PRESENT, nullptr, working_dir, &startup.StartupInfo, &info);
+    const DWORD flags = EXTENDED_STARTUPINFO_PRESENT | (job != nullptr && *job != nullptr ? CREATE_SUSPENDED : 0);
+    BOOL created = CreateProcessW(application, line.data(), nullptr, nullptr, !inherited.empty(), flags, nullptr,
+                                  working_dir, &startup.StartupInfo, &info);
     StartFailure failure = created ? StartFailure{} : last_start_failure();
     DeleteProcThreadAttributeList(attributes);
     if (!created) return std::unexpected(std::move(failure));
+    if ((flags & CREATE_SUSPENDED) != 0) {
+        if (!AssignProcessToJobObject(*job, info.hProcess)) {
+            CloseHandle(*job);
+            *job = nullptr;
+        }
+        ResumeThread(info.hThread);
+    }
     CloseHandle(info.hThread);
     return info;
 }
@@ -171,6 +184,30 @@ void read_available(HANDLE pipe, std::string& sink) {
         if (!ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr) || n == 0) return;
         sink.append(buffer, n);
     }
+}
+
+// A job for a captured program's whole tree: a stop or the time limit ends
+// every process in it, as a process group's end does on Linux, and so does
+// the launcher's own end while it runs (the job's last handle closes).
+HANDLE tree_job() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job == nullptr) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
+// Helpers that a program left behind when it ended by itself keep running,
+// as on Linux: the job lets them go before it closes.
+void close_releasing(HANDLE job) {
+    if (job == nullptr) return;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    CloseHandle(job);
 }
 
 // How often a captured run takes the output and looks whether the child has
@@ -278,9 +315,13 @@ std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& pr
     if (!CreatePipe(&out.read_end, &out.write_end, nullptr, 0)) return failed(last_start_failure());
     if (!CreatePipe(&err.read_end, &err.write_end, nullptr, 0)) return failed(last_start_failure());
 
+    HANDLE job = tree_job();
     auto info = create_process(program, arguments, nullptr, GetStdHandle(STD_INPUT_HANDLE), out.write_end,
-                               err.write_end);
-    if (!info) return failed(info.error());
+                               err.write_end, &job);
+    if (!info) {
+        if (job != nullptr) CloseHandle(job);
+        return failed(info.error());
+    }
     // Our write ends must go: the child holds its own copies.
     CloseHandle(out.write_end);
     out.write_end = nullptr;
@@ -299,20 +340,23 @@ std::expected<CapturedOutput, CaptureFailure> run_captured(const std::string& pr
             DWORD code = 0;
             GetExitCodeProcess(info->hProcess, &code);
             CloseHandle(info->hProcess);
+            close_releasing(job);
             captured.exit_code = static_cast<std::int32_t>(code);
             return captured;
         }
         if (state == WAIT_FAILED) {
             StartFailure failure = last_start_failure();
             CloseHandle(info->hProcess);
+            close_releasing(job);
             return failed(std::move(failure));
         }
         const bool stopped = stop.stop_requested();
         if (stopped || std::chrono::steady_clock::now() >= deadline) {
             // Ending takes a moment; the handle is not needed beyond it.
-            TerminateProcess(info->hProcess, 1);
+            if (job == nullptr || !TerminateJobObject(job, 1)) TerminateProcess(info->hProcess, 1);
             WaitForSingleObject(info->hProcess, 1000);
             CloseHandle(info->hProcess);
+            if (job != nullptr) CloseHandle(job);
             return std::unexpected(CaptureFailure{
                 stopped ? CaptureFailure::Reason::Stopped : CaptureFailure::Reason::TimeLimit, {}, {}});
         }
