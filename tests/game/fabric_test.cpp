@@ -12,6 +12,7 @@
 #include "game/mods.h"
 #include "net/service_addresses.h"
 #include "game_fake_services.h"
+#include "stage_fixture.h"
 #include "platform/folder_trust.h"
 #include "temp_dir.h"
 
@@ -39,18 +40,7 @@ TEST(ChooseMainClass, ProfileFirstThenVersion) {
     EXPECT_EQ(choose_main_class(json::object(), json::array()).error(), "keine mainClass gefunden");
 }
 
-class FabricStage : public testing::Test {
-protected:
-    TempDir dir;
-    GameFakeServices services;
-    HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
-    // A run's pool, new for each call as each run has its own.
-    DownloadPool& fresh_pool() { return pool_.emplace(client); }
-    std::optional<DownloadPool> pool_;
-    std::pair<EventSender, EventReceiver> channel = make_event_channel();
-    fs::path libraries = dir.path() / "libraries";
-    fs::path natives = dir.path() / "natives";
-};
+using FabricStage = StageFixture;
 
 TEST_F(FabricStage, ProfileWithoutLibrariesStillSuppliesItsMainClass) {
     services.serve("/fabric/v2/versions/loader/26.1/0.19.3/profile/json", R"({"mainClass":"Knot"})");

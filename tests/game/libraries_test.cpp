@@ -13,6 +13,7 @@
 #include "game/libraries.h"
 #include "game/natives.h"
 #include "game_fake_services.h"
+#include "stage_fixture.h"
 #include "core/hex_text.h"
 #include "platform/sha1.h"
 #include "temp_dir.h"
@@ -29,21 +30,12 @@ TEST(MavenPath, LaysOutGroupArtifactAndVersion) {
     EXPECT_EQ(maven_path("g:a"), "g/a//a-.jar");
 }
 
-class InstallLibraries : public testing::Test {
+class InstallLibraries : public StageFixture {
 protected:
     std::string url(const std::string& path) const { return services.base() + path; }
     json artifact(const std::string& name, const std::string& path, const std::string& file_url) const {
         return {{"name", name}, {"downloads", {{"artifact", {{"path", path}, {"url", file_url}}}}}};
     }
-
-    TempDir dir;
-    fs::path libraries = dir.path() / "libraries";
-    fs::path natives = dir.path() / "natives";
-    GameFakeServices services;
-    HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
-    // A run's pool, new for each call as each run has its own.
-    DownloadPool& fresh_pool() { return pool_.emplace(client); }
-    std::optional<DownloadPool> pool_;
 };
 
 TEST_F(InstallLibraries, JudgesEntriesForTheGivenSystemAndKeepsInputOrder) {
