@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/child_process_native.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -209,30 +211,17 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 // launcher exits, which costs one process-table entry per game started or link
 // opened. A JVM reads its argument file while it starts, before its main class
 // runs.
-ChildProcess::~ChildProcess() {
+void release_child(std::intptr_t, const std::filesystem::path& argument_folder) {
     std::error_code ignored;
-    if (!argument_folder_.empty()) std::filesystem::remove_all(argument_folder_, ignored);
+    if (!argument_folder.empty()) std::filesystem::remove_all(argument_folder, ignored);
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : native_(std::exchange(other.native_, -1)), ended_with_(other.ended_with_),
-      argument_folder_(std::exchange(other.argument_folder_, {})) {}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-    std::swap(native_, other.native_);
-    std::swap(ended_with_, other.ended_with_);
-    std::swap(argument_folder_, other.argument_folder_);
-    return *this;
-}
-
-std::expected<std::optional<std::int32_t>, std::string> ChildProcess::exit_code() {
-    if (ended_with_) return ended_with_;
+std::expected<std::optional<std::int32_t>, std::string> poll_child_exit(std::intptr_t native) {
     int status = 0;
-    pid_t result = waitpid(static_cast<pid_t>(native_), &status, WNOHANG);
+    pid_t result = waitpid(static_cast<pid_t>(native), &status, WNOHANG);
     if (result < 0) return std::unexpected(errno_text(errno));
     if (result == 0) return std::optional<std::int32_t>{};
-    ended_with_ = exit_code_of(status);
-    return ended_with_;
+    return exit_code_of(status);
 }
 
 std::expected<ChildProcess, StartFailure> start_process(const ProcessSpec& spec) {
