@@ -23,3 +23,5 @@ std::expected<std::optional<std::int32_t>, std::string> ChildProcess::exit_code(
     if (code && *code) ended_with_ = *code;
     return code;
 }
+
+void ChildProcess::keep_argument_file() { argument_folder_.clear(); }

@@ -7,12 +7,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "core/os_error.h"
@@ -153,10 +156,31 @@ std::filesystem::path private_folder_base() {
     return std::filesystem::temp_directory_path(error);
 }
 
+constexpr std::string_view ARGUMENT_FOLDER_PREFIX = "korvaneclient-arguments-";
+
+// A game released while it started (a stop during the watch) keeps its
+// argument file, since Java may not have read it yet; such a folder of this
+// user is removed once it is a minute old, by the next start.
+void remove_left_argument_folders(const std::filesystem::path& base) {
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        struct stat status {};
+        if (!entry.path().filename().string().starts_with(ARGUMENT_FOLDER_PREFIX) ||
+            lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid()) {
+            continue;
+        }
+        std::error_code ignored;
+        if (entry.last_write_time(ignored) < old) std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
 // Writes the argument file into a fresh folder of mode 0700 (mkdtemp) as a
 // file of mode 0600; the folder, or errno.
 std::expected<std::filesystem::path, int> write_argument_file(const std::vector<std::string>& arguments) {
-    std::string pattern = (private_folder_base() / "korvaneclient-XXXXXX").string();
+    const std::filesystem::path base = private_folder_base();
+    remove_left_argument_folders(base);
+    std::string pattern = (base / (std::string(ARGUMENT_FOLDER_PREFIX) + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) return std::unexpected(errno);
     const std::filesystem::path folder = pattern;
     const std::string text = argument_file_text(arguments);
