@@ -6,18 +6,6 @@
 #include "game/mods.h"
 #include "net/json_lookup.h"
 
-std::expected<Download, std::string> client_jar_download(const nlohmann::json& version, const GameFolders& folders) {
-    auto url = json_string(version, {"downloads", "client", "url"});
-    if (!url) return std::unexpected("Client-JAR-URL fehlt");
-    return Download{*url, folders.client_jar, stated_sha1(json_string(version, {"downloads", "client", "sha1"})),
-                    stated_size(json_at(version, {"downloads", "client", "size"}))};
-}
-
-std::vector<LibraryFile> game_library_files(const nlohmann::json& version,
-                                           const std::filesystem::path& libraries_dir) {
-    return library_files(json_at(version, {"libraries"}), libraries_dir);
-}
-
 Download fabric_api_download(const std::string& fabric_api_url, const GameFolders& folders) {
     return Download{fabric_api_url, folders.mods / fabric_api_file()};
 }
@@ -25,13 +13,16 @@ Download fabric_api_download(const std::string& fabric_api_url, const GameFolder
 namespace {
 
 RecipeFiles client_jar_files(const RecipeDocuments& documents, const LaunchTargets& targets) {
-    auto client_jar = client_jar_download(*documents.version, game_folders(targets.game_dir));
-    if (!client_jar) return std::unexpected(client_jar.error());
-    return std::vector<LibraryFile>{{std::move(*client_jar)}};
+    const nlohmann::json& version = *documents.version;
+    auto url = json_string(version, {"downloads", "client", "url"});
+    if (!url) return std::unexpected("Client-JAR-URL fehlt");
+    return std::vector<LibraryFile>{{Download{*url, game_folders(targets.game_dir).client_jar,
+                                              stated_sha1(json_string(version, {"downloads", "client", "sha1"})),
+                                              stated_size(json_at(version, {"downloads", "client", "size"}))}}};
 }
 
 RecipeFiles game_library_step(const RecipeDocuments& documents, const LaunchTargets& targets) {
-    return game_library_files(*documents.version, game_folders(targets.game_dir).libraries);
+    return library_files(json_at(*documents.version, {"libraries"}), game_folders(targets.game_dir).libraries);
 }
 
 RecipeFiles asset_index_step(const RecipeDocuments& documents, const LaunchTargets& targets) {

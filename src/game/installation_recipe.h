@@ -20,22 +20,17 @@
 // document is in, and the installation check (installation_plan.h) reads the
 // whole as one flat list, so a new kind of file is added here once.
 
-// Client JAR stage: the file the version description names under
-// "downloads"."client"; "Client-JAR-URL fehlt" when it names no address.
-std::expected<Download, std::string> client_jar_download(const nlohmann::json& version, const GameFolders& folders);
+// The steps, in order (installation_recipe.cpp):
+// - the client JAR the version description names under "downloads"."client"
+//   ("Client-JAR-URL fehlt" when it names no address);
+// - the game's libraries and natives JARs of this system;
+// - the asset index (asset_index_file, assets.h) and the objects it lists
+//   (asset_objects);
+// - the loader's libraries (fabric_library_files, fabric.h);
+// - the Fabric API (fabric_api_download), reached once the Fabric stage has
+//   chosen a main class (fabric_api_follows, fabric.h).
 
-// Libraries stage: the game's libraries and natives JARs of this system.
-std::vector<LibraryFile> game_library_files(const nlohmann::json& version,
-                                           const std::filesystem::path& libraries_dir);
-
-// Assets stage: the asset index (asset_index_file) and the objects it lists
-// (asset_objects), beside the index's reading in assets.h.
-
-// Fabric stage: the loader's libraries (fabric_library_files, fabric.h).
-
-// Mods stage, reached once the Fabric stage has chosen a main class
-// (fabric_api_follows, fabric.h): the Fabric API in the mods folder; no
-// document states its SHA-1 or size.
+// The Fabric API in the mods folder; no document states its SHA-1 or size.
 Download fabric_api_download(const std::string& fabric_api_url, const GameFolders& folders);
 
 // The documents an installation's files are read from, as far as they are read.
