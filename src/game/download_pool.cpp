@@ -13,10 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files and documents share the fetcher's ids: even for files, odd for documents.
-std::size_t file_id(std::size_t index) { return index * 2; }
-std::size_t document_id(std::size_t index) { return index * 2 + 1; }
-
 // Whole when it is there with the stated size; only its size is looked at.
 bool present(const Download& download) {
     std::error_code error;
@@ -39,7 +35,10 @@ constexpr const char* STALLED = "download pool stalled";
 }  // namespace
 
 DownloadPool::DownloadPool(HttpClient& client, ReplaceTry attempt)
-    : fetcher_(client), clock_(steady_poll_clock(client.stop())), jobs_(client.stop(), std::move(attempt)) {}
+    : DownloadPool(client_fetcher(client), client.stop(), std::move(attempt)) {}
+
+DownloadPool::DownloadPool(std::unique_ptr<PoolFetcher> fetcher, std::stop_token stop, ReplaceTry attempt)
+    : fetcher_(std::move(fetcher)), clock_(steady_poll_clock(stop)), jobs_(std::move(stop), std::move(attempt)) {}
 
 void DownloadPool::off_loop(std::function<void(const PollClock& clock)> work, std::function<void()> then) {
     ++off_loop_pending_;
@@ -137,8 +136,8 @@ std::size_t DownloadPool::file_for(const Download& download, WhenPresent when_pr
             if (awaited && !file.awaited) {
                 file.awaited = true;
                 if (file.state == State::Queued) {
-                    queued_.erase({file.rank, found->second});
-                    rank(file, found->second);
+                    queued_.erase({file.place, found->second});
+                    enqueue(file, found->second);
                 }
             }
             return found->second;
@@ -150,7 +149,7 @@ std::size_t DownloadPool::file_for(const Download& download, WhenPresent when_pr
     file.when_present = when_present;
     file.awaited = awaited;
     by_destination_[key] = index;
-    rank(file, index);
+    enqueue(file, index);
     return index;
 }
 
@@ -175,13 +174,13 @@ std::size_t DownloadPool::document_for(const std::string& url, bool awaited) {
     return index;
 }
 
-void DownloadPool::rank(File& file, std::size_t index) {
-    file.rank = file.awaited ? next_awaited_rank_++ : next_prefetch_rank_++;
-    queued_.insert({file.rank, index});
+void DownloadPool::enqueue(File& file, std::size_t index) {
+    file.place = {file.awaited ? Rank::Awaited : Rank::Prefetched, next_order_++};
+    queued_.insert({file.place, index});
 }
 
 void DownloadPool::start_more() {
-    while (running_files_.size() + running_documents_ < fetcher_.max_in_flight()) {
+    while (in_flight_.size() < fetcher_->max_in_flight()) {
         if (!queued_documents_.empty()) {
             const std::size_t index = queued_documents_.front();
             queued_documents_.pop_front();
@@ -189,7 +188,7 @@ void DownloadPool::start_more() {
             continue;
         }
         if (queued_.empty()) return;
-        const auto [rank, index] = *queued_.begin();
+        const std::size_t index = queued_.begin()->second;
         // After a failure the run ends at the latest when it is reported: only
         // what a waiting call asks for, all of which ranks first, still starts.
         if (!files_[index].awaited && failures_ > 0) return;
@@ -206,30 +205,35 @@ void DownloadPool::start_file(std::size_t index) {
     const fs::path parent = download.destination.parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
     if (error) return settle(index, State::Failed, os_error_text(error), error);
-    if (auto started = fetcher_.start(file_id(index), download.url, part_path(download.destination)); !started) {
+    const std::size_t id = next_transfer_++;
+    if (auto started = fetcher_->start(id, download.url, part_path(download.destination)); !started) {
         return settle(index, State::Failed, std::move(started.error()));
     }
     file.state = State::Running;
-    running_files_.insert(index);
+    file.transfer = id;
+    in_flight_[id] = {Kind::File, index};
     ++changes_;
 }
 
 void DownloadPool::start_document(std::size_t index) {
     Document& document = documents_[index];
+    const std::size_t id = next_transfer_++;
+    in_flight_[id] = {Kind::Document, index};
     ++changes_;
-    ++running_documents_;
-    if (auto started = fetcher_.start_document(document_id(index), document.url); !started) {
+    if (auto started = fetcher_->start_document(id, document.url); !started) {
         FileGetResult failed;
-        failed.id = document_id(index);
+        failed.id = id;
         failed.failure = std::move(started.error());
         finish(failed);
     }
 }
 
 void DownloadPool::finish(FileGetResult& result) {
-    if (result.id % 2 == 0) return finish_file(result);
-    Document& document = documents_[result.id / 2];
-    --running_documents_;
+    const auto ended = in_flight_.extract(result.id);
+    KORVANE_CHECK(!ended.empty(), "a fetcher reports only transfers the pool started and has not abandoned");
+    const auto [kind, index] = ended.mapped();
+    if (kind == Kind::File) return finish_file(index, result);
+    Document& document = documents_[index];
     ++changes_;
     if (result.failure) {
         document.result = json_answer(document.url, std::unexpected(*result.failure));
@@ -242,9 +246,7 @@ void DownloadPool::finish(FileGetResult& result) {
     document.arrived.clear();
 }
 
-void DownloadPool::finish_file(const FileGetResult& result) {
-    const std::size_t index = result.id / 2;
-    running_files_.erase(index);
+void DownloadPool::finish_file(std::size_t index, const FileGetResult& result) {
     const Download& download = files_[index].download;
     if (result.failure) return settle(index, State::Failed, *result.failure, result.cause);
     if (result.status < 200 || result.status > 299) {
@@ -278,10 +280,10 @@ void DownloadPool::settle(std::size_t index, State state, std::string failure, s
 void DownloadPool::drop(std::size_t index) {
     File& file = files_[index];
     if (file.state == State::Running) {
-        fetcher_.abandon(file_id(index));
-        running_files_.erase(index);
+        fetcher_->abandon(file.transfer);
+        in_flight_.erase(file.transfer);
     } else if (file.state == State::Queued) {
-        queued_.erase({file.rank, index});
+        queued_.erase({file.place, index});
     } else {
         return;
     }
@@ -305,11 +307,11 @@ void DownloadPool::drop_after(const std::vector<std::optional<std::size_t>>& ids
 bool DownloadPool::drive() {
     const std::size_t changes_before = changes_;
     start_more();
-    if (!running_files_.empty() || running_documents_ > 0) {
+    if (!in_flight_.empty()) {
         // A file job that ends meanwhile ends the wait, so what waits for it goes on.
         std::stop_source job_ended;
         jobs_.wake_on_end(job_ended);
-        for (auto& result : fetcher_.wait(job_ended.get_token())) finish(result);
+        for (auto& result : fetcher_->wait(job_ended.get_token())) finish(result);
     } else if (jobs_.pending()) {
         jobs_.wait();
     }

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -18,7 +20,8 @@
 #include "core/poll_clock.h"
 #include "game/download.h"
 #include "game/file_jobs.h"
-#include "net/file_fetcher.h"
+#include "game/pool_fetcher.h"
+#include "net/http_client.h"
 
 using JsonResult = std::expected<nlohmann::json, std::string>;
 // Told a prefetched document once it has arrived (or failed).
@@ -46,6 +49,8 @@ using FilesArrived = std::function<void(bool all_in_place)>;
 class DownloadPool {
 public:
     explicit DownloadPool(HttpClient& client, ReplaceTry attempt = try_replace_file);
+    // Transfers through `fetcher`; `stop` is the run's stop request.
+    DownloadPool(std::unique_ptr<PoolFetcher> fetcher, std::stop_token stop, ReplaceTry attempt = try_replace_file);
     DownloadPool(const DownloadPool&) = delete;
     DownloadPool& operator=(const DownloadPool&) = delete;
 
@@ -72,11 +77,20 @@ private:
     // Moving: fetched, on its way to its name. Dropped: abandoned by a
     // files() call whose earlier entry failed.
     enum class State { Queued, Running, Moving, Done, Failed, Dropped };
+    // Where a queued file waits: what a waiting call asks for starts before
+    // what is only prefetched, each in the order asked.
+    enum class Rank { Awaited, Prefetched };
+    struct QueuePlace {
+        Rank rank = Rank::Prefetched;
+        std::uint64_t order = 0;
+        auto operator<=>(const QueuePlace&) const = default;
+    };
     struct File {
         Download download;
         WhenPresent when_present;
         bool awaited = false;  // asked for by files(), not only prefetched
-        std::uint64_t rank = 0;
+        QueuePlace place;
+        std::size_t transfer = 0;  // the fetcher's id while Running
         State state = State::Queued;
         bool fetched = false;  // Done by a transfer, not found in place
         std::string failure;
@@ -87,6 +101,12 @@ private:
         std::optional<JsonResult> result;
         std::vector<JsonArrived> arrived;
     };
+    // What a transfer in flight fetches: an entry of files_ or of documents_.
+    enum class Kind { File, Document };
+    struct InFlight {
+        Kind kind;
+        std::size_t index;
+    };
     struct Prefetched {
         std::vector<std::size_t> files;
         FilesArrived arrived;
@@ -94,12 +114,12 @@ private:
 
     std::size_t file_for(const Download& download, WhenPresent when_present, bool awaited);
     std::size_t document_for(const std::string& url, bool awaited);
-    void rank(File& file, std::size_t index);
+    void enqueue(File& file, std::size_t index);
     void start_more();
     void start_file(std::size_t index);
     void start_document(std::size_t index);
     void finish(FileGetResult& result);
-    void finish_file(const FileGetResult& result);
+    void finish_file(std::size_t index, const FileGetResult& result);
     void settle(std::size_t index, State state, std::string failure = {}, std::error_code cause = {});
     void drop(std::size_t index);
     void drop_after(const std::vector<std::optional<std::size_t>>& ids, std::size_t position);
@@ -110,20 +130,20 @@ private:
     bool drive();
     void tell_prefetched();
 
-    FileFetcher fetcher_;
+    std::unique_ptr<PoolFetcher> fetcher_;
     PollClock clock_;
     std::deque<File> files_;
     std::deque<Document> documents_;
     // By the destination's lexically normal text: hashed, as a run names thousands.
     std::unordered_map<std::filesystem::path::string_type, std::size_t> by_destination_;
     std::map<std::string, std::size_t> by_url_;
-    // Waiting files by when they start: awaited ones first, each kind in the order asked.
-    std::set<std::pair<std::uint64_t, std::size_t>> queued_;
-    std::uint64_t next_awaited_rank_ = 0;
-    std::uint64_t next_prefetch_rank_ = std::uint64_t{1} << 62;
+    // Waiting files in the order they start.
+    std::set<std::pair<QueuePlace, std::size_t>> queued_;
+    std::uint64_t next_order_ = 0;
     std::deque<std::size_t> queued_documents_;
-    std::set<std::size_t> running_files_;
-    std::size_t running_documents_ = 0;
+    // By the fetcher's id, which counts up from 0 for every transfer started.
+    std::map<std::size_t, InFlight> in_flight_;
+    std::size_t next_transfer_ = 0;
     std::size_t failures_ = 0;
     std::size_t changes_ = 0;  // files and documents settled or started
     std::vector<Prefetched> prefetched_;

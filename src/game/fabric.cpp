@@ -5,7 +5,6 @@
 #include "core/version.h"
 #include "platform/path_text.h"
 #include "game/download_pool.h"
-#include "game/installation_recipe.h"
 #include "net/json_lookup.h"
 
 namespace {
@@ -55,6 +54,11 @@ std::expected<std::string, std::string> choose_main_class(const nlohmann::json& 
 
 bool fabric_api_follows(const nlohmann::json& profile, const nlohmann::json& version) {
     return choose_main_class(profile, version).has_value();
+}
+
+std::vector<LibraryFile> fabric_library_files(const nlohmann::json& profile,
+                                             const std::filesystem::path& libraries_dir) {
+    return library_files(json_at(profile, {"libraries"}), libraries_dir);
 }
 
 std::expected<FabricSetup, std::string> install_fabric(DownloadPool& pool, const std::string& fabric_meta_url,

@@ -16,9 +16,14 @@ struct FabricSetup {
 // The loader profile's address below the Fabric metadata base ("…/v2").
 std::string fabric_profile_url(const std::string& fabric_meta_url);
 
-// Fetches the loader profile, installs its libraries (fabric_library_files,
-// installation_recipe.h) into the same folders as the game's, merges them into classpath and chooses the main class. A
-// library file that could not be created is told to creation_failed first.
+// The loader profile's libraries, into the same folders as the game's and
+// after them, so a library both name comes from the game's address.
+std::vector<LibraryFile> fabric_library_files(const nlohmann::json& profile,
+                                             const std::filesystem::path& libraries_dir);
+
+// Fetches the loader profile, installs its libraries (fabric_library_files),
+// merges them into classpath and chooses the main class. A library file that
+// could not be created is told to creation_failed first.
 std::expected<FabricSetup, std::string> install_fabric(DownloadPool& pool, const std::string& fabric_meta_url,
                                                        const std::filesystem::path& libraries_dir,
                                                        const std::filesystem::path& natives_dir,

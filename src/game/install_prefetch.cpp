@@ -1,17 +1,20 @@
 #include "game/install_prefetch.h"
 
 #include <memory>
+#include <utility>
 
 #include "game/fabric.h"
-#include "game/installation_recipe.h"
 #include "game/version_metadata.h"
 
 InstallPrefetch::InstallPrefetch(DownloadPool& pool, const LaunchTargets& targets)
-    : pool_(pool), targets_(targets), folders_(game_folders(targets.game_dir)) {
+    : pool_(pool),
+      targets_(targets),
+      looked_at_(installation_recipe().size(), false),
+      fails_at_(installation_recipe().size()) {
     pool_.prefetch_json(fabric_profile_url(targets_.fabric_meta_url), [this](const JsonResult& profile) {
         if (!profile) return;
-        profile_ = &*profile;
-        fabric_arrived();
+        documents_.profile = &*profile;
+        walk();
     });
     pool_.prefetch_json(targets_.manifest_url, [this](const JsonResult& manifest) {
         if (!manifest) return;
@@ -19,43 +22,65 @@ InstallPrefetch::InstallPrefetch(DownloadPool& pool, const LaunchTargets& target
         if (!version_url) return;
         pool_.prefetch_json(*version_url, [this](const JsonResult& version) {
             if (!version) return;
-            version_ = &*version;
-            version_arrived(*version);
+            documents_.version = &*version;
+            walk();
         });
     });
 }
 
-void InstallPrefetch::version_arrived(const nlohmann::json& version) {
-    const auto client_jar = client_jar_download(version, folders_);
-    stage_fails_ = !client_jar || !pool_.prefetch({*client_jar}) ||
-                   !pool_.prefetch(library_downloads(game_library_files(version, folders_.libraries)));
-    const auto index = asset_index_file(version, targets_.game_dir);
-    stage_fails_ = stage_fails_ || !index;
-    if (stage_fails_) return;
-    look_at_index(*index, true);
-    fabric_arrived();
+void InstallPrefetch::walk() {
+    const auto steps = installation_recipe();
+    for (std::size_t i = 0; i < fails_at_; ++i) {
+        const RecipeStep& step = steps[i];
+        if (looked_at_[i] || !step.ready(documents_)) continue;
+        looked_at_[i] = true;
+        if (step.reached && !step.reached(documents_)) {
+            fails_at_ = i;
+        } else if (!fetch_ahead(i, step.files(documents_, targets_))) {
+            fails_at_ = i;
+        }
+    }
 }
 
-// The index is read and its objects listed beside the transfers.
+bool InstallPrefetch::fetch_ahead(std::size_t step, const RecipeFiles& files) {
+    if (!files) return false;
+    if (installation_recipe()[step].kind != RecipeStep::Kind::AssetIndex) return pool_.prefetch(library_downloads(*files));
+    auto index = asset_index_file(*documents_.version, targets_.game_dir);
+    if (!index) return false;
+    look_at_index(*index, true);
+    return true;
+}
+
+// The index is read, and the files of the steps that read it listed, beside the transfers.
 void InstallPrefetch::look_at_index(const AssetIndexFile& file, bool fetch_when_stale) {
     struct Looked {
         bool current = false;
         std::optional<AssetObjects> objects;
+        std::vector<std::pair<std::size_t, RecipeFiles>> steps;
     };
     auto looked = std::make_shared<Looked>();
     pool_.off_loop(
-        [looked, file, asset_base_url = targets_.asset_base_url, folders = folders_](const PollClock&) {
+        [looked, file, targets = targets_](const PollClock&) {
             auto text = current_stored_index(file);
             looked->current = text.has_value();
             if (!text) return;
-            if (auto index = read_asset_index(file, *text)) {
-                looked->objects = asset_objects(*index, asset_base_url, folders);
+            auto index = read_asset_index(file, *text);
+            if (!index) return;
+            looked->objects = asset_objects(*index, targets.asset_base_url, game_folders(targets.game_dir));
+            const RecipeDocuments documents{.asset_index = &*index};
+            const auto steps = installation_recipe();
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                if (steps[i].needs == RecipeStep::Needs::AssetIndex) looked->steps.emplace_back(i, steps[i].files(documents, targets));
             }
         },
         [this, looked, file, fetch_when_stale] {
             if (looked->objects) {
                 asset_objects_ = std::move(looked->objects);
-                pool_.prefetch(asset_objects_->downloads);
+                for (const auto& [step, files] : looked->steps) {
+                    if (step >= fails_at_) break;
+                    looked_at_[step] = true;
+                    if (!fetch_ahead(step, files)) fails_at_ = step;
+                }
                 return;
             }
             if (looked->current || !fetch_when_stale) return;
@@ -63,10 +88,4 @@ void InstallPrefetch::look_at_index(const AssetIndexFile& file, bool fetch_when_
                 if (in_place) look_at_index(file, false);
             });
         });
-}
-
-void InstallPrefetch::fabric_arrived() {
-    if (version_ == nullptr || profile_ == nullptr || stage_fails_) return;
-    pool_.prefetch(library_downloads(fabric_library_files(*profile_, folders_.libraries)));
-    if (fabric_api_follows(*profile_, *version_)) pool_.prefetch({fabric_api_download(targets_.fabric_api_url, folders_)});
 }

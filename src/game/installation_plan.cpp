@@ -10,8 +10,13 @@ std::expected<InstallationPlan, std::string> installation_plan(HttpClient& clien
     pool.prefetch_json(profile_url);
     auto version = fetch_version(pool, targets.manifest_url);
     if (!version) return std::unexpected(version.error());
-    if (auto client_jar = client_jar_download(*version, game_folders(targets.game_dir)); !client_jar)
-        return std::unexpected(client_jar.error());
+    // The steps read from the version description alone end it before the
+    // asset index is asked for, as their stages end a run.
+    const RecipeDocuments read{.version = &*version};
+    for (const RecipeStep& step : installation_recipe()) {
+        if (step.needs != RecipeStep::Needs::Version) continue;
+        if (auto files = step.files(read, targets); !files) return std::unexpected(files.error());
+    }
     auto asset_index = load_asset_index(pool, *version, targets.game_dir);
     if (!asset_index) return std::unexpected(asset_index.error());
     auto profile = pool.json(profile_url);

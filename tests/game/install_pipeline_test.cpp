@@ -205,6 +205,20 @@ TEST_F(InstallPipeline, LibraryAtANonWebAddressFailsTheRunBeforeAnythingIsRead) 
     EXPECT_FALSE(fs::exists(game_dir / "libraries"));
 }
 
+// A loader library at a refused address ends the run in the Fabric stage,
+// and the look-ahead never asks for the Fabric API after it.
+TEST_F(InstallPipeline, FabricLibraryAtANonWebAddressEndsTheRunBeforeTheFabricApi) {
+    GameFixture fixture = fixture_with({"--exitCode", "0"});
+    fixture.fabric_profile["libraries"][0]["url"] = "file:///etc/";
+    fixture.publish(services);
+    const Lines events = run();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "Error: Adresse abgelehnt: "
+                                         "file:///etc/net/fabricmc/fabric-loader/0.19.3/fabric-loader-0.19.3.jar "
+                                         "(nur https-Adressen werden geladen)");
+    EXPECT_EQ(services.server().count(FAKE_FABRIC_API_PATH), 0u);
+}
+
 // The later stages' files are fetched while the client JAR is still on its
 // way; when it then fails, the run reports the client's failure in the client
 // stage, and no later stage's events come.
