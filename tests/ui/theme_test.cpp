@@ -139,7 +139,9 @@ TEST(Fonts, EverySizeHasTheSymbolsAndTheLettersOfPathsAndTheEmojiSizesTheEmoji) 
             EXPECT_TRUE(glyph->Visible);
         }
         // Without emoji, the font's glyph index ends below them.
-        if (!with_emoji) EXPECT_LT(font->IndexLookup.Size, 0x10000) << size;
+        if (!with_emoji) {
+            EXPECT_LT(font->IndexLookup.Size, 0x10000) << size;
+        }
     }
     EXPECT_NE(font_of(12_pt, true), font_of(12_pt, false));
 }
