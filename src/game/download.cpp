@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/download_pool.h"
+#include "net/http_client.h"
 
 namespace {
 
@@ -27,10 +27,4 @@ std::optional<std::string> stated_sha1(const std::optional<std::string>& text) {
 
 std::string refused_download_text(const std::string& url, long status) {
     return "Download fehlgeschlagen: " + url + " (HTTP " + status_text(status) + ")";
-}
-
-std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
-                                                const BatchOptions& options) {
-    DownloadPool pool(client);
-    return pool.files(downloads, options);
 }

@@ -33,7 +33,7 @@ using FilesArrived = std::function<void(bool all_in_place)>;
 // (at most max_in_flight() at once), so the files of later stages can arrive
 // while an earlier stage is still being reported. Documents are fetched into
 // memory, read as get_json reads them, and each address at most once; files as
-// download_files says (download.h), each destination at most once a run: a
+// files() says, each destination at most once a run: a
 // later request for a destination gets the first one's outcome, unless it asks
 // for the file to be replaced and the first did not.
 //
@@ -61,6 +61,25 @@ public:
     // with another is passed over (files() will refuse it), and gives false.
     bool prefetch(const std::vector<std::optional<Download>>& downloads, WhenPresent when_present = WhenPresent::Keep,
                   FilesArrived arrived = nullptr);
+    // Brings a list of files into the game folder and waits for them. Before
+    // anything is fetched, every address is checked: one that is not a web
+    // address (web_address.h) fails the list with its error and nothing is
+    // written. With WhenPresent::Keep a file already at a destination counts as
+    // installed when its size is the stated one (found by its size alone,
+    // nothing is read); with no stated size anything there counts. With
+    // WhenPresent::Replace every entry is fetched. A destination named twice is
+    // fetched once. A body streams into "{name}.part" beside its destination
+    // and is then moved over the final name (replace_file, which waits out a
+    // virus scanner holding the file, on the run's stop request), so a file
+    // under its final name is always complete. A body whose SHA-1 differs from
+    // the stated one never gets its final name: its ".part" is removed and the
+    // entry fails with "Download fehlgeschlagen: {url} (Prüfsumme stimmt
+    // nicht)". Empty entries are passed over but still counted.
+    // After a failure no new transfer of the list starts and those after it
+    // are abandoned; the error is that of the first failing entry in list
+    // order, as if the files had been fetched one after another. When that
+    // entry's folder or ".part" could not be created, creation_failed is told
+    // why first.
     std::expected<void, std::string> files(const std::vector<std::optional<Download>>& downloads,
                                            const BatchOptions& options = {});
 

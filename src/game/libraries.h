@@ -40,7 +40,7 @@ std::vector<std::optional<Download>> library_downloads(const std::vector<Library
 // the "sha1" its entry states (the artifact's, or the Maven entry's own). The
 // files are fetched concurrently; a failed download ends the call with the
 // first failure in list order (a file that could not be created told to
-// creation_failed first, as download_files does).
+// creation_failed first, as DownloadPool::files does).
 std::expected<ClasspathList, std::string> install_libraries(DownloadPool& pool, const std::vector<LibraryFile>& files,
                                                             const std::filesystem::path& natives_dir,
                                                             const CreationFailed& creation_failed = nullptr);

@@ -9,6 +9,7 @@
 
 #include "eventually.h"
 #include "game/download.h"
+#include "game/download_pool.h"
 #include "game/installed_file.h"
 #include "game_fake_services.h"
 #include "core/hex_text.h"
@@ -19,6 +20,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// One list brought in by a pool of its own, as a stage's list is.
+std::expected<void, std::string> download_files(HttpClient& client, const std::vector<std::optional<Download>>& downloads,
+                                                const BatchOptions& options = {}) {
+    DownloadPool pool(client);
+    return pool.files(downloads, options);
+}
 
 std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
