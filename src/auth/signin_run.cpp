@@ -4,7 +4,7 @@
 
 #include "auth/browser_signin.h"
 #include "auth/device_code_signin.h"
-#include "auth/stored_token.h"
+#include "auth/refresh_signin.h"
 
 std::expected<Session, std::string> run_sign_in(HttpClient& client, SignInMode mode, const EventSender& sender,
                                                 const SignInEndpoints& endpoints) {

@@ -49,6 +49,10 @@ std::vector<std::optional<Download>> asset_downloads(const nlohmann::json& index
     return downloads;
 }
 
+AssetObjects asset_objects(const AssetIndex& index, const std::string& asset_base_url, const GameFolders& folders) {
+    return AssetObjects{index.name, asset_downloads(index.index, asset_base_url, folders.asset_objects)};
+}
+
 std::expected<AssetIndexFile, std::string> asset_index_file(const nlohmann::json& version,
                                                             const std::filesystem::path& game_dir) {
     std::string name = json_string(version, {"assetIndex", "id"}).value_or("legacy");
@@ -102,8 +106,7 @@ std::expected<std::string, std::string> install_assets(DownloadPool& pool, const
     if (read_ahead == nullptr) {
         auto index = load_asset_index(pool, version, game_dir, creation_failed);
         if (!index) return std::unexpected(index.error());
-        loaded = AssetObjects{index->name,
-                              asset_downloads(index->index, asset_base_url, game_folders(game_dir).asset_objects)};
+        loaded = asset_objects(*index, asset_base_url, game_folders(game_dir));
     }
     const auto& [name, downloads] = read_ahead != nullptr ? *read_ahead : *loaded;
     if (downloads.empty()) return name;

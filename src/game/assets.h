@@ -29,6 +29,10 @@ struct AssetObjects {
     std::vector<std::optional<Download>> downloads;
 };
 
+struct GameFolders;
+// The objects of an index (asset_downloads) below the game folders' objects folder.
+AssetObjects asset_objects(const AssetIndex& index, const std::string& asset_base_url, const GameFolders& folders);
+
 // Where the version description's asset index is fetched from and kept:
 // "Asset-Index ohne URL" when it names no address.
 struct AssetIndexFile {

@@ -5,6 +5,7 @@
 #include "core/version.h"
 #include "platform/path_text.h"
 #include "game/download_pool.h"
+#include "game/installation_recipe.h"
 #include "net/json_lookup.h"
 
 namespace {
@@ -52,6 +53,10 @@ std::expected<std::string, std::string> choose_main_class(const nlohmann::json& 
     return std::unexpected("keine mainClass gefunden");
 }
 
+bool fabric_api_follows(const nlohmann::json& profile, const nlohmann::json& version) {
+    return choose_main_class(profile, version).has_value();
+}
+
 std::expected<FabricSetup, std::string> install_fabric(DownloadPool& pool, const std::string& fabric_meta_url,
                                                        const std::filesystem::path& libraries_dir,
                                                        const std::filesystem::path& natives_dir,
@@ -59,8 +64,8 @@ std::expected<FabricSetup, std::string> install_fabric(DownloadPool& pool, const
                                                        const CreationFailed& creation_failed) {
     auto profile = pool.json(fabric_profile_url(fabric_meta_url));
     if (!profile) return std::unexpected(profile.error());
-    auto fabric_libraries = install_libraries(pool, json_at(*profile, {"libraries"}), libraries_dir, natives_dir,
-                                              HOST_OS_NAME, creation_failed);
+    auto fabric_libraries =
+        install_libraries(pool, fabric_library_files(*profile, libraries_dir), natives_dir, creation_failed);
     if (!fabric_libraries) return std::unexpected(fabric_libraries.error());
     merge_classpath(classpath, *fabric_libraries);
     auto main_class = choose_main_class(*profile, version);

@@ -135,8 +135,12 @@ std::expected<void, std::string> spawn_game(const std::string& java, const std::
         }
         if (clock.now() > deadline) break;
         clock.sleep(EXIT_POLL_INTERVAL);
-        // Released unwatched, like a game that survived the watch.
-        if (clock.stop.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
+        // Released unwatched, like a game that survived the watch; it may
+        // still be starting, so its arguments stay where Java reads them.
+        if (clock.stop.stop_requested()) {
+            child.keep_argument_file();
+            return std::unexpected(std::string(RUN_STOPPED));
+        }
     }
     sender.send(event::GameStarted{});
     return {};

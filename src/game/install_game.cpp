@@ -5,19 +5,10 @@
 #include "game/game_folders.h"
 #include "game/game_folder_lock.h"
 #include "game/install_prefetch.h"
-#include "game/installation_plan.h"
+#include "game/installation_recipe.h"
 #include "game/mods.h"
 #include "game/version_metadata.h"
-#include "net/json_lookup.h"
 #include "platform/executable_path.h"
-
-std::expected<nlohmann::json, std::string> fetch_version(DownloadPool& pool, const std::string& manifest_url) {
-    auto manifest = pool.json(manifest_url);
-    if (!manifest) return std::unexpected(manifest.error());
-    auto version_url = find_version_url(*manifest);
-    if (!version_url) return std::unexpected(version_url.error());
-    return pool.json(*version_url);
-}
 
 std::expected<InstalledGame, std::string> install_game(HttpClient& client, const LaunchTargets& targets,
                                                        const EventSender& sender,
@@ -44,8 +35,8 @@ std::expected<InstalledGame, std::string> install_game(HttpClient& client, const
     sender.send(event::Progress{0.15f});
 
     sender.send(event::Status{"Bibliotheken laden …"});
-    auto classpath = install_libraries(pool, json_at(game.version, {"libraries"}), folders.libraries,
-                                       folders.natives, HOST_OS_NAME, creation_failed);
+    auto classpath =
+        install_libraries(pool, game_library_files(game.version, folders.libraries), folders.natives, creation_failed);
     if (!classpath) return std::unexpected(classpath.error());
     game.classpath = std::move(*classpath);
     game.classpath.push_back(folders.client_jar);
@@ -65,7 +56,7 @@ std::expected<InstalledGame, std::string> install_game(HttpClient& client, const
     if (!fabric) return std::unexpected(fabric.error());
     game.fabric = std::move(*fabric);
     const auto executable = executable_path();
-    auto mods = install_mods(pool, targets.game_dir, targets.fabric_api_url,
+    auto mods = install_mods(pool, targets.game_dir, fabric_api_download(targets.fabric_api_url, folders),
                              trusted_mod_sources(mod_source_folders(executable), executable, sender), sender,
                              creation_failed);
     if (!mods) return std::unexpected(mods.error());

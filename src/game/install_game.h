@@ -11,11 +11,6 @@
 #include "game/libraries.h"
 #include "net/http_client.h"
 
-class DownloadPool;
-
-// The version description of MINECRAFT_VERSION, through the version manifest.
-std::expected<nlohmann::json, std::string> fetch_version(DownloadPool& pool, const std::string& manifest_url);
-
 // What the installation hands to the launch command.
 struct InstalledGame {
     nlohmann::json version;

@@ -3,10 +3,8 @@
 #include <memory>
 
 #include "game/fabric.h"
-#include "game/installation_plan.h"
-#include "game/libraries.h"
+#include "game/installation_recipe.h"
 #include "game/version_metadata.h"
-#include "net/json_lookup.h"
 
 InstallPrefetch::InstallPrefetch(DownloadPool& pool, const LaunchTargets& targets)
     : pool_(pool), targets_(targets), folders_(game_folders(targets.game_dir)) {
@@ -30,7 +28,7 @@ InstallPrefetch::InstallPrefetch(DownloadPool& pool, const LaunchTargets& target
 void InstallPrefetch::version_arrived(const nlohmann::json& version) {
     const auto client_jar = client_jar_download(version, folders_);
     stage_fails_ = !client_jar || !pool_.prefetch({*client_jar}) ||
-                   !pool_.prefetch(library_downloads(library_files(json_at(version, {"libraries"}), folders_.libraries)));
+                   !pool_.prefetch(library_downloads(game_library_files(version, folders_.libraries)));
     const auto index = asset_index_file(version, targets_.game_dir);
     stage_fails_ = stage_fails_ || !index;
     if (stage_fails_) return;
@@ -46,12 +44,12 @@ void InstallPrefetch::look_at_index(const AssetIndexFile& file, bool fetch_when_
     };
     auto looked = std::make_shared<Looked>();
     pool_.off_loop(
-        [looked, file, asset_base_url = targets_.asset_base_url, objects_dir = folders_.asset_objects](const PollClock&) {
+        [looked, file, asset_base_url = targets_.asset_base_url, folders = folders_](const PollClock&) {
             auto text = current_stored_index(file);
             looked->current = text.has_value();
             if (!text) return;
             if (auto index = read_asset_index(file, *text)) {
-                looked->objects = AssetObjects{index->name, asset_downloads(index->index, asset_base_url, objects_dir)};
+                looked->objects = asset_objects(*index, asset_base_url, folders);
             }
         },
         [this, looked, file, fetch_when_stale] {
@@ -69,7 +67,6 @@ void InstallPrefetch::look_at_index(const AssetIndexFile& file, bool fetch_when_
 
 void InstallPrefetch::fabric_arrived() {
     if (version_ == nullptr || profile_ == nullptr || stage_fails_) return;
-    pool_.prefetch(library_downloads(library_files(json_at(*profile_, {"libraries"}), folders_.libraries)));
-    // Nothing reaches the mods folder in a run whose documents name no main class.
-    if (choose_main_class(*profile_, *version_)) pool_.prefetch({fabric_api_download(targets_.fabric_api_url, folders_)});
+    pool_.prefetch(library_downloads(fabric_library_files(*profile_, folders_.libraries)));
+    if (fabric_api_follows(*profile_, *version_)) pool_.prefetch({fabric_api_download(targets_.fabric_api_url, folders_)});
 }

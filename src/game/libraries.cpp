@@ -86,12 +86,9 @@ std::vector<std::optional<Download>> library_downloads(const std::vector<Library
     return downloads;
 }
 
-std::expected<ClasspathList, std::string> install_libraries(DownloadPool& pool, const nlohmann::json* libraries,
-                                                            const std::filesystem::path& libraries_dir,
+std::expected<ClasspathList, std::string> install_libraries(DownloadPool& pool, const std::vector<LibraryFile>& files,
                                                             const std::filesystem::path& natives_dir,
-                                                            std::string_view os_name,
                                                             const CreationFailed& creation_failed) {
-    const std::vector<LibraryFile> files = library_files(libraries, libraries_dir, os_name);
     const auto downloads = library_downloads(files);
     // Natives are unpacked in list order as soon as their JAR and every file
     // before it are in place, as if the files had come one after another, and

@@ -35,14 +35,12 @@ std::vector<LibraryFile> library_files(const nlohmann::json* libraries, const st
 // The downloads of library files, in the same order.
 std::vector<std::optional<Download>> library_downloads(const std::vector<LibraryFile>& files);
 
-// Installs the files of a "libraries" array (see library_files) and unpacks
-// the natives JARs of this system into natives_dir. A body is checked against
+// Installs library files (as library_files reads them) and unpacks the
+// natives JARs among them into natives_dir. A body is checked against
 // the "sha1" its entry states (the artifact's, or the Maven entry's own). The
 // files are fetched concurrently; a failed download ends the call with the
 // first failure in list order (a file that could not be created told to
 // creation_failed first, as download_files does).
-std::expected<ClasspathList, std::string> install_libraries(DownloadPool& pool, const nlohmann::json* libraries,
-                                                            const std::filesystem::path& libraries_dir,
+std::expected<ClasspathList, std::string> install_libraries(DownloadPool& pool, const std::vector<LibraryFile>& files,
                                                             const std::filesystem::path& natives_dir,
-                                                            std::string_view os_name = HOST_OS_NAME,
                                                             const CreationFailed& creation_failed = nullptr);

@@ -6,7 +6,6 @@
 #include "game/download_pool.h"
 #include "core/version.h"
 #include "game/game_folders.h"
-#include "game/installation_plan.h"
 #include "game/installed_file.h"
 #include "platform/folder_trust.h"
 #include "platform/path_text.h"
@@ -75,7 +74,7 @@ std::vector<fs::path> trusted_mod_sources(const std::vector<fs::path>& folders,
 }
 
 std::expected<void, std::string> install_mods(DownloadPool& pool, const fs::path& game_dir,
-                                              const std::string& fabric_api_url,
+                                              const Download& fabric_api,
                                               const std::vector<fs::path>& source_folders, const EventSender& sender,
                                               const CreationFailed& creation_failed) {
     const GameFolders folders = game_folders(game_dir);
@@ -87,7 +86,7 @@ std::expected<void, std::string> install_mods(DownloadPool& pool, const fs::path
         return std::unexpected(os_error_text(error));
     }
     sender.send(event::Status{"Fabric API installieren …"});
-    if (auto done = pool.files({fabric_api_download(fabric_api_url, folders)}, {.creation_failed = creation_failed});
+    if (auto done = pool.files({fabric_api}, {.creation_failed = creation_failed});
         !done)
         return done;
     for (const auto& source : source_folders) {

@@ -26,7 +26,8 @@ std::vector<std::filesystem::path> trusted_mod_sources(const std::vector<std::fi
                                                        const std::optional<std::filesystem::path>& executable,
                                                        const EventSender& sender);
 
-// Creates the mods folder, downloads the Fabric API into it (kept when already
+// Creates the mods folder, downloads the Fabric API (fabric_api_download,
+// installation_recipe.h) into it (kept when already
 // there) and copies every "*.jar" of the source folders into it, sending
 // "Mod installiert: {}" per JAR copied. A JAR of the same name in the mods
 // folder is replaced only once the copy is whole (place_file, installed_file.h),
@@ -35,6 +36,6 @@ std::vector<std::filesystem::path> trusted_mod_sources(const std::vector<std::fi
 // mods folder itself is passed over. A mods folder or Fabric API file that
 // could not be created is told to creation_failed before the error returns.
 std::expected<void, std::string> install_mods(DownloadPool& pool, const std::filesystem::path& game_dir,
-                                              const std::string& fabric_api_url,
+                                              const Download& fabric_api,
                                               const std::vector<std::filesystem::path>& source_folders,
                                               const EventSender& sender, const CreationFailed& creation_failed = nullptr);

@@ -1,7 +1,7 @@
 #include "game/version_metadata.h"
 
-
 #include "core/version.h"
+#include "game/download_pool.h"
 #include "net/json_lookup.h"
 
 std::expected<std::string, std::string> find_version_url(const nlohmann::json& manifest) {
@@ -14,6 +14,14 @@ std::expected<std::string, std::string> find_version_url(const nlohmann::json& m
         return *url;
     }
     return std::unexpected("Version " + std::string(MINECRAFT_VERSION) + " nicht im Manifest gefunden.");
+}
+
+std::expected<nlohmann::json, std::string> fetch_version(DownloadPool& pool, const std::string& manifest_url) {
+    auto manifest = pool.json(manifest_url);
+    if (!manifest) return std::unexpected(manifest.error());
+    auto version_url = find_version_url(*manifest);
+    if (!version_url) return std::unexpected(version_url.error());
+    return pool.json(*version_url);
 }
 
 bool rules_allow(const nlohmann::json* rules, std::string_view os_name) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/host_platform.h"
+class DownloadPool;
 
 // Readers of the version manifest, the version description and the Fabric
 // profile. Documents stay generic JSON; unexpected shapes are passed over.
@@ -18,6 +19,9 @@ using PlaceholderMap = std::unordered_map<std::string, std::string>;
 
 // The "url" of the first "versions" entry whose "id" is MINECRAFT_VERSION.
 std::expected<std::string, std::string> find_version_url(const nlohmann::json& manifest);
+
+// The version description of MINECRAFT_VERSION, through the version manifest.
+std::expected<nlohmann::json, std::string> fetch_version(DownloadPool& pool, const std::string& manifest_url);
 
 // Judges a "rules" list (nullptr when absent) for the OS named os_name; the
 // last rule that applies decides, features are never granted.

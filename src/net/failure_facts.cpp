@@ -1,6 +1,6 @@
 #include "net/failure_facts.h"
 
-#include <memory>
+#include "net/url_parts.h"
 
 namespace {
 
@@ -18,15 +18,8 @@ RequestFailure failure_kind(CURLcode code) {
 
 // The host alone: never a user name, password, port, path or query.
 std::string host_of(const char* url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
-    char* host = nullptr;
-    if (!handle || url == nullptr || curl_url_set(handle.get(), CURLUPART_URL, url, 0) != CURLUE_OK ||
-        curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-        return {};
-    }
-    std::string text = host;
-    curl_free(host);
-    return text;
+    const auto parts = url != nullptr ? url_parts(url) : std::nullopt;
+    return parts ? parts->host : std::string();
 }
 
 }  // namespace

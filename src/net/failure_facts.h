@@ -2,7 +2,7 @@
 #include <curl/curl.h>
 
 #include "net/failed_request.h"
-#include "net/transfer_settings.h"
+#include "net/transfer.h"
 
 // The facts of a transfer that ended with `code` (CURLE_OK: answered, with a
 // status outside 200..299), read off its handle before it goes.

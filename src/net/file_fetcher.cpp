@@ -1,11 +1,9 @@
 #include "net/file_fetcher.h"
 
 #include "core/rule_check.h"
-#include "core/run_stop.h"
 #include "net/http_engine.h"
-#include "net/web_address.h"
 
-FileFetcher::FileFetcher(HttpClient& client) : engine_(*client.engine_), document_limit_(client.total_timeout_) {}
+FileFetcher::FileFetcher(HttpClient& client) : engine_(client.engine()) {}
 
 FileFetcher::~FileFetcher() {
     while (!running_.empty()) abandon(*running_.begin());
@@ -15,26 +13,23 @@ std::size_t FileFetcher::max_in_flight() const { return engine_.concurrency().in
 
 std::expected<void, std::string> FileFetcher::start(std::size_t id, const std::string& url,
                                                     const std::filesystem::path& file) {
-    return launch(id, url, file_limits(engine_.file_limits()), file);
+    Request request = get_request(url);
+    request.file = file;
+    request.id = id;
+    return launch(std::move(request));
 }
 
 std::expected<void, std::string> FileFetcher::start_document(std::size_t id, const std::string& url) {
-    return launch(id, url, total_limit(document_limit_), std::nullopt);
+    Request request = get_request(url);
+    request.id = id;
+    return launch(std::move(request));
 }
 
-std::expected<void, std::string> FileFetcher::launch(std::size_t id, const std::string& url,
-                                                     const TransferLimits& limits,
-                                                     std::optional<std::filesystem::path> file) {
-    if (engine_.stop().stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
-    if (auto refused = refused_address(url)) return std::unexpected(std::move(*refused));
+std::expected<void, std::string> FileFetcher::launch(Request request) {
     KORVANE_CHECK(running_.size() < max_in_flight(), "a FileFetcher keeps at most max_in_flight() transfers");
-    auto configured = configured_transfer(engine_.settings(), limits, url);
-    if (!configured) return std::unexpected(std::move(configured.error()));
-    std::unique_ptr<Transfer> transfer = std::move(*configured);
-    transfer->owner = this;
-    transfer->id = id;
-    if (file) transfer->body.emplace<BodyFile>(std::move(*file));
-    if (auto launched = engine_.launch(std::move(transfer)); !launched) return launched;
+    const std::size_t id = request.id;
+    request.owner = this;
+    if (auto started = engine_.start(std::move(request)); !started) return started;
     running_.insert(id);
     return {};
 }

@@ -14,7 +14,6 @@
 #include "platform/sha1.h"
 
 class HttpEngine;
-struct TransferLimits;
 
 // How one GET ended: a failure (libcurl's words, or the file system's text
 // when the file could not be written, with its error as the cause) or the
@@ -57,10 +56,8 @@ public:
     void abandon(std::size_t id);
 
 private:
-    std::expected<void, std::string> launch(std::size_t id, const std::string& url, const TransferLimits& limits,
-                                            std::optional<std::filesystem::path> file);
+    std::expected<void, std::string> launch(Request request);
 
     HttpEngine& engine_;
-    std::chrono::seconds document_limit_;
     std::set<std::size_t> running_;
 };

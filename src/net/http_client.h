@@ -11,6 +11,7 @@
 #include "net/failed_request.h"
 #include "net/http_types.h"
 #include "net/proxy_choice.h"
+#include "net/request.h"
 
 // HTTP over libcurl for worker threads. One client per run: its requests share
 // one connection cache, so connections are kept alive and reused (and
@@ -75,16 +76,16 @@ public:
     void set_file_limits(const FileLimits& limits);
 #endif
 
+    // The engine the client's requests and its file fetchers' run on.
+    HttpEngine& engine() { return *engine_; }
+
 private:
-    friend class FileFetcher;
     friend std::expected<HttpClient, std::string> http_client(std::chrono::seconds total_timeout,
                                                               std::stop_token stop, ProxyHintSink on_proxy_failure);
-    HttpClient(std::unique_ptr<HttpEngine> engine, std::chrono::seconds total_timeout);
-    std::expected<HttpResponse, std::string> perform(const std::string& url, const HttpHeaders& headers,
-                                                     const std::string_view* post_body);
+    explicit HttpClient(std::unique_ptr<HttpEngine> engine);
+    std::expected<HttpResponse, std::string> perform(Request request);
 
     std::unique_ptr<HttpEngine> engine_;
-    std::chrono::seconds total_timeout_;
 };
 
 inline constexpr std::chrono::seconds SIGNIN_TIMEOUT{30};

@@ -6,8 +6,10 @@
 #include <mutex>
 
 #include "core/rule_check.h"
+#include "core/run_stop.h"
 #include "net/failure_facts.h"
 #include "net/proxy_transfer.h"
+#include "net/web_address.h"
 
 namespace {
 
@@ -35,7 +37,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpEngine> HttpEngine::create(std::stop_token stop, const CurlTuning& tuning) {
+std::unique_ptr<HttpEngine> HttpEngine::create(std::stop_token stop, const CurlTuning& tuning,
+                                               std::chrono::seconds total_limit) {
     global_init_once();
     std::unique_ptr<HttpEngine> engine(new HttpEngine());
     engine->multi_.reset(curl_multi_init());
@@ -46,14 +49,15 @@ std::unique_ptr<HttpEngine> HttpEngine::create(std::stop_token stop, const CurlT
     }
     engine->stop_ = std::move(stop);
     engine->wake_on_stop_.emplace(engine->stop_, WakeMulti{engine->multi_.get()});
-    engine->settings_.stop = &engine->stop_;
     auto roots = trusted_roots();
     if (!roots) return nullptr;
-    engine->settings_.roots = std::move(*roots);
-    engine->settings_.share = engine->share_.get();
+    engine->roots_ = std::move(*roots);
     engine->tuning_ = tuning;
-    engine->settings_.gate = tuning.gate ? &engine->gate_ : nullptr;
+    engine->total_limit_ = total_limit;
     engine->set_concurrency(DEFAULT_CONCURRENCY);
+    // A first transfer shows at once whether libcurl takes every setting; it
+    // goes nowhere and needs no proxy, which is set after it.
+    if (!engine->transfer_for(get_request("https://localhost/"))) return nullptr;
     return engine;
 }
 
@@ -68,7 +72,7 @@ HttpEngine::~HttpEngine() {
 void HttpEngine::set_concurrency(const HttpConcurrency& concurrency) {
     OneCaller caller(in_use_);
     KORVANE_CHECK(running_.empty(), "HttpEngine::set_concurrency is not called while a transfer runs");
-    HttpConcurrency& own = settings_.concurrency;
+    HttpConcurrency& own = concurrency_;
     own = concurrency;
     own.in_flight = std::max<std::size_t>(own.in_flight, 1);
     CURLM* multi = multi_.get();
@@ -83,9 +87,13 @@ void HttpEngine::set_file_limits(const FileLimits& limits) {
     file_limits_ = limits;
 }
 
-std::expected<void, std::string> HttpEngine::launch(std::unique_ptr<Transfer> transfer) {
+std::expected<void, std::string> HttpEngine::start(Request request) {
     OneCaller caller(in_use_);
-    if (CURLMcode code = admit(transfer); code != CURLM_OK) return std::unexpected(curl_multi_strerror(code));
+    if (stop_.stop_requested()) return std::unexpected(std::string(RUN_STOPPED));
+    if (auto refused = refused_address(request.url)) return std::unexpected(std::move(*refused));
+    auto transfer = transfer_for(std::move(request));
+    if (!transfer) return std::unexpected(std::move(transfer.error()));
+    if (CURLMcode code = admit(*transfer); code != CURLM_OK) return std::unexpected(curl_multi_strerror(code));
     return {};
 }
 
@@ -97,14 +105,17 @@ std::expected<void, std::string> HttpEngine::launch(std::unique_ptr<Transfer> tr
 // curl_facts.h).
 CURLMcode HttpEngine::admit(std::unique_ptr<Transfer>& transfer) {
     CURL* easy = transfer->easy.get();
-    if (transfer->gate != nullptr) {
+    if (transfer->gated) {
         if (gate_.must_wait(transfer->origin)) {
             std::string origin = transfer->origin;
             held_.emplace_back(std::move(origin), std::move(transfer));
             return CURLM_OK;
         }
         const bool ahead = tuning_.spare_connection && gate_.open_ahead(transfer.get(), transfer->origin);
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, ahead ? 1L : 0L);
+        if (!set_fresh_connect(*transfer, ahead)) {
+            gate_.forget(transfer.get());
+            return CURLM_INTERNAL_ERROR;
+        }
     }
     const CURLMcode code = curl_multi_add_handle(multi_.get(), easy);
     if (code != CURLM_OK) {
@@ -196,7 +207,7 @@ void HttpEngine::note_end(const Transfer& transfer, CURLcode code) {
     const bool before_any_answer = !answered_;
     if (status > 0) answered_ = true;
     if (code == CURLE_OK && status >= 200 && status <= 299) return;
-    const bool through_proxy = settings_.proxy && !settings_.proxy->route(transfer.url).proxy.empty();
+    const bool through_proxy = proxy_ && !proxy_->route(transfer.url).proxy.empty();
     failed_.push_back(failed_request(transfer, code, before_any_answer, through_proxy));
 }
 
@@ -230,7 +241,7 @@ void HttpEngine::drive() {
             continue;
         }
         learn_multiplexing(*transfer);
-        if (result != CURLE_OK && settings_.proxy) note_proxy_failure(transfer->easy.get(), result, *settings_.proxy);
+        if (result != CURLE_OK && proxy_) note_proxy_failure(transfer->easy.get(), result, *proxy_);
         if (transfer->prepare_resend(result) && admit(transfer) == CURLM_OK) continue;
         note_end(*transfer, result);
         ended_.push_back({std::move(transfer), result});
@@ -239,8 +250,16 @@ void HttpEngine::drive() {
     if (!any_ended) curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
 }
 
-void HttpEngine::connect_ahead(std::unique_ptr<Transfer> transfer, const std::stop_token& enough) {
+void HttpEngine::connect_ahead(Request request, const std::stop_token& enough) {
     OneCaller caller(in_use_);
+    const std::string& url = request.url;
+    if (!tuning_.connect_ahead || !url.starts_with("https://") || !concurrency_.http2 || stop_.stop_requested() ||
+        refused_address(url) || !proxy_->route_known(url)) {
+        return;
+    }
+    auto configured = transfer_for(std::move(request));
+    if (!configured) return;
+    std::unique_ptr<Transfer> transfer = std::move(*configured);
     transfer->connection_only = true;
     if (admit(transfer) != CURLM_OK) return;
     const std::stop_callback wake(enough, WakeMulti{multi_.get()});

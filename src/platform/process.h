@@ -67,6 +67,10 @@ public:
     // by signal N reads as 128 + N), nothing while it runs; the OS's text when
     // the question itself fails.
     std::expected<std::optional<std::int32_t>, std::string> exit_code();
+    // For a child released while it may still be starting: its argument file
+    // stays when it is released (a JVM reads it while it starts), and a later
+    // start removes it once it is a minute old.
+    void keep_argument_file();
 
 private:
     friend std::expected<ChildProcess, StartFailure> start_process(const ProcessSpec& spec);

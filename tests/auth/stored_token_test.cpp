@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "auth/refresh_signin.h"
 #include "auth/stored_token.h"
 #include "net/http_json.h"
 #include "net/json_lookup.h"

@@ -13,6 +13,7 @@
 #include "game/download_pool.h"
 #include "game/assets.h"
 #include "game_fake_services.h"
+#include "stage_fixture.h"
 #include "core/hex_text.h"
 #include "platform/file_replace.h"
 #include "platform/sha1.h"
@@ -23,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class InstallAssets : public testing::Test {
+class InstallAssets : public StageFixture {
 protected:
     json version_with_index(const json& index, const char* id = "29") {
         services.serve("/index.json", index.dump());
@@ -58,16 +59,6 @@ protected:
         }
         return values;
     }
-
-    TempDir dir;
-    GameFakeServices services;
-    HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
-    // A run's pool, new for each call as each run has its own.
-    DownloadPool& fresh_pool() { return pool_.emplace(client); }
-    std::optional<DownloadPool> pool_;
-    std::pair<EventSender, EventReceiver> channel = make_event_channel();
-    EventSender& sender = channel.first;
-    EventReceiver& receiver = channel.second;
 };
 
 TEST_F(InstallAssets, SendsProgressForEveryFortiethObject) {

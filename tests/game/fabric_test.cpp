@@ -9,9 +9,12 @@
 #include "event_record.h"
 #include "game/download_pool.h"
 #include "game/fabric.h"
+#include "game/game_folders.h"
+#include "game/installation_recipe.h"
 #include "game/mods.h"
 #include "net/service_addresses.h"
 #include "game_fake_services.h"
+#include "stage_fixture.h"
 #include "platform/folder_trust.h"
 #include "temp_dir.h"
 
@@ -39,18 +42,7 @@ TEST(ChooseMainClass, ProfileFirstThenVersion) {
     EXPECT_EQ(choose_main_class(json::object(), json::array()).error(), "keine mainClass gefunden");
 }
 
-class FabricStage : public testing::Test {
-protected:
-    TempDir dir;
-    GameFakeServices services;
-    HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
-    // A run's pool, new for each call as each run has its own.
-    DownloadPool& fresh_pool() { return pool_.emplace(client); }
-    std::optional<DownloadPool> pool_;
-    std::pair<EventSender, EventReceiver> channel = make_event_channel();
-    fs::path libraries = dir.path() / "libraries";
-    fs::path natives = dir.path() / "natives";
-};
+using FabricStage = StageFixture;
 
 TEST_F(FabricStage, ProfileWithoutLibrariesStillSuppliesItsMainClass) {
     services.serve("/fabric/v2/versions/loader/26.1/0.19.3/profile/json", R"({"mainClass":"Knot"})");
@@ -84,7 +76,7 @@ TEST_F(FabricStage, ModsAreCopiedFromEverySourceInOrder) {
     std::ofstream(game_dir / "mods" / fabric_api_file()) << "installed";
     std::ofstream(game_dir / "mods" / "players-own.jar") << "kept";
 
-    auto result = install_mods(fresh_pool(), game_dir, services.base() + "/api.jar",
+    auto result = install_mods(fresh_pool(), game_dir, fabric_api_download(services.base() + "/api.jar", game_folders(game_dir)),
                                {first, second, dir.path() / "missing", first / "notes.txt"}, channel.first);
 
     ASSERT_TRUE(result) << result.error();
@@ -116,7 +108,7 @@ TEST_F(FabricStage, ModsFolderAmongTheSourcesIsPassedOver) {
         std::ofstream(mods / fabric_api_file()) << "api";
         std::ofstream(mods / "players-own.jar") << "own";
 
-        auto result = install_mods(fresh_pool(), game_dir, services.base() + "/api.jar", sources, channel.first);
+        auto result = install_mods(fresh_pool(), game_dir, fabric_api_download(services.base() + "/api.jar", game_folders(game_dir)), sources, channel.first);
 
         ASSERT_TRUE(result) << sources.front() << ": " << result.error();
         EXPECT_EQ(describe_all(drain_all(channel.second)), std::vector<std::string>{"Status: Fabric API installieren …"});
@@ -170,7 +162,7 @@ TEST_F(FabricStage, ModsPlantedByAnotherUserAreNotCopied) {
     const fs::path game_dir = dir.path() / "game";
     fs::create_directories(game_dir / "mods");
     std::ofstream(game_dir / "mods" / fabric_api_file()) << "installed";
-    ASSERT_TRUE(install_mods(fresh_pool(), game_dir, services.base() + "/api.jar", trusted, channel.first));
+    ASSERT_TRUE(install_mods(fresh_pool(), game_dir, fabric_api_download(services.base() + "/api.jar", game_folders(game_dir)), trusted, channel.first));
     std::ifstream copied(game_dir / "mods/zz-planted.jar");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "players/mods");
 }
@@ -199,7 +191,7 @@ TEST_F(FabricStage, ModsOutsideTheLaunchersFolderAreNotCopied) {
 TEST_F(FabricStage, FabricApiIsDownloadedWhenMissing) {
     services.serve("/modrinth/fabric-api-0.153.0+26.1.2.jar", "api");
     auto result = install_mods(fresh_pool(), dir.path() / "game",
-                               services.base() + "/modrinth/fabric-api-0.153.0%2B26.1.2.jar", {}, channel.first);
+                               fabric_api_download(services.base() + "/modrinth/fabric-api-0.153.0%2B26.1.2.jar", game_folders(dir.path() / "game")), {}, channel.first);
     ASSERT_TRUE(result) << result.error();
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "game/mods/fabric-api-0.153.0+26.1.2.jar"));
 }
@@ -209,7 +201,7 @@ TEST_F(FabricStage, ModsFolderThatCannotBeCreatedIsToldBeforeTheError) {
     fs::create_directories(game_dir);
     std::ofstream(game_dir / "mods") << "a file where the folder belongs";
     std::vector<std::error_code> told;
-    auto result = install_mods(fresh_pool(), game_dir, services.base() + "/api.jar", {}, channel.first,
+    auto result = install_mods(fresh_pool(), game_dir, fabric_api_download(services.base() + "/api.jar", game_folders(game_dir)), {}, channel.first,
                                [&](const std::error_code& error) { told.push_back(error); });
     ASSERT_FALSE(result);
     ASSERT_EQ(told.size(), 1u);

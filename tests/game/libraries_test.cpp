@@ -13,6 +13,7 @@
 #include "game/libraries.h"
 #include "game/natives.h"
 #include "game_fake_services.h"
+#include "stage_fixture.h"
 #include "core/hex_text.h"
 #include "platform/sha1.h"
 #include "temp_dir.h"
@@ -29,21 +30,12 @@ TEST(MavenPath, LaysOutGroupArtifactAndVersion) {
     EXPECT_EQ(maven_path("g:a"), "g/a//a-.jar");
 }
 
-class InstallLibraries : public testing::Test {
+class InstallLibraries : public StageFixture {
 protected:
     std::string url(const std::string& path) const { return services.base() + path; }
     json artifact(const std::string& name, const std::string& path, const std::string& file_url) const {
         return {{"name", name}, {"downloads", {{"artifact", {{"path", path}, {"url", file_url}}}}}};
     }
-
-    TempDir dir;
-    fs::path libraries = dir.path() / "libraries";
-    fs::path natives = dir.path() / "natives";
-    GameFakeServices services;
-    HttpClient client = std::move(*http_client(INSTALL_TIMEOUT));
-    // A run's pool, new for each call as each run has its own.
-    DownloadPool& fresh_pool() { return pool_.emplace(client); }
-    std::optional<DownloadPool> pool_;
 };
 
 TEST_F(InstallLibraries, JudgesEntriesForTheGivenSystemAndKeepsInputOrder) {
@@ -69,7 +61,7 @@ TEST_F(InstallLibraries, JudgesEntriesForTheGivenSystemAndKeepsInputOrder) {
         artifact("x:plain:1", "x/plain.jar", url("/lib/plain.jar")),
     });
 
-    auto classpath = install_libraries(fresh_pool(), &list, libraries, natives, "windows");
+    auto classpath = install_libraries(fresh_pool(), library_files(&list, libraries, "windows"), natives);
 
     ASSERT_TRUE(classpath) << classpath.error();
     EXPECT_EQ(*classpath, (ClasspathList{libraries / "x/plain.jar", libraries / "org/lwjgl-natives-windows.jar",
@@ -126,7 +118,7 @@ TEST(NativeFileName, KeepsOnlyAPlainLastComponentOnEitherSystem) {
 TEST_F(InstallLibraries, DamagedNativesJarStaysOnTheClasspath) {
     services.serve("/lib/broken-natives-linux.jar", "this is not a zip archive");
     json list = json::array({artifact("x:n:1:natives-linux", "n/broken-natives-linux.jar", url("/lib/broken-natives-linux.jar"))});
-    auto classpath = install_libraries(fresh_pool(), &list, libraries, natives, "linux");
+    auto classpath = install_libraries(fresh_pool(), library_files(&list, libraries, "linux"), natives);
     ASSERT_TRUE(classpath) << classpath.error();
     EXPECT_EQ(*classpath, ClasspathList{libraries / "n/broken-natives-linux.jar"});
 }
@@ -141,7 +133,7 @@ TEST_F(InstallLibraries, PathsThatWouldLeaveTheLibrariesFolderAreNeverWritten) {
         {{"name", "..:x:1"}, {"url", url("/maven")}},
         {{"name", "g:x:../../../1"}, {"url", url("/maven")}},
     });
-    auto classpath = install_libraries(fresh_pool(), &list, libraries, natives, "linux");
+    auto classpath = install_libraries(fresh_pool(), library_files(&list, libraries, "linux"), natives);
     ASSERT_TRUE(classpath) << classpath.error();
     EXPECT_TRUE(classpath->empty());
     EXPECT_TRUE(services.requested_paths().empty());
@@ -171,13 +163,13 @@ TEST_F(InstallLibraries, EachEntryIsCheckedAgainstTheSha1ItStates) {
     for (const auto& c : cases) {
         json list = json::array({c.entry});
         services.serve("/" + c.path, c.bytes + " changed on the way");
-        auto failed = install_libraries(fresh_pool(), &list, libraries, natives, "windows");
+        auto failed = install_libraries(fresh_pool(), library_files(&list, libraries, "windows"), natives);
         ASSERT_FALSE(failed) << c.label;
         EXPECT_EQ(failed.error(), "Download fehlgeschlagen: " + url("/" + c.path) + " (Prüfsumme stimmt nicht)");
         EXPECT_FALSE(fs::exists(libraries / c.path)) << c.label;
 
         services.serve("/" + c.path, c.bytes);
-        auto installed = install_libraries(fresh_pool(), &list, libraries, natives, "windows");
+        auto installed = install_libraries(fresh_pool(), library_files(&list, libraries, "windows"), natives);
         ASSERT_TRUE(installed) << c.label << ": " << installed.error();
         EXPECT_EQ(*installed, ClasspathList{libraries / c.path});
     }
@@ -186,14 +178,14 @@ TEST_F(InstallLibraries, EachEntryIsCheckedAgainstTheSha1ItStates) {
 
 TEST_F(InstallLibraries, FirstFailedDownloadEndsTheCall) {
     json list = json::array({{{"name", "g:missing:1"}, {"url", url("/maven")}}, artifact("x:p:1", "p.jar", url("/p.jar"))});
-    auto classpath = install_libraries(fresh_pool(), &list, libraries, natives, "linux");
+    auto classpath = install_libraries(fresh_pool(), library_files(&list, libraries, "linux"), natives);
     ASSERT_FALSE(classpath);
     EXPECT_EQ(classpath.error(),
               "Download fehlgeschlagen: " + url("/maven/g/missing/1/missing-1.jar") + " (HTTP 404 Not Found)");
     EXPECT_FALSE(fs::exists(libraries / "g/missing/1/missing-1.jar"));
     EXPECT_FALSE(fs::exists(libraries / "p.jar"));
     json not_a_list = json::object();
-    EXPECT_TRUE(install_libraries(fresh_pool(), &not_a_list, libraries, natives)->empty());
+    EXPECT_TRUE(install_libraries(fresh_pool(), library_files(&not_a_list, libraries), natives)->empty());
 }
 
 }  // namespace

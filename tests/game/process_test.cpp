@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <thread>
 
+#include "env_override.h"
 #include "eventually.h"
 #include "live_process.h"
 #include "platform/process.h"
@@ -100,6 +102,36 @@ TEST(StartProcess, WritesBothStreamsIntoTheFileFromTheWorkingFolder) {
     std::string log(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(log, dir.path().string() + "\nerr\n");
 }
+
+#ifndef _WIN32
+// A child released while it may still be starting keeps its argument file,
+// which the next start removes once it is a minute old; a younger one stays.
+TEST(StartProcess, AKeptArgumentFileIsRemovedByALaterStartOnceItIsAMinuteOld) {
+    TempDir runtime;
+    EnvOverride runtime_dir("XDG_RUNTIME_DIR", runtime.path().string().c_str());
+    const auto argument_folders = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(runtime.path())) found.push_back(entry.path());
+        return found;
+    };
+    const auto start_kept = [&] {
+        ProcessSpec spec{"sh", {"-c", "exit 0"}, runtime.path()};
+        spec.arguments_in_private_file = true;
+        auto child = start_process(spec);
+        ASSERT_TRUE(child) << child.error().text;
+        child->keep_argument_file();
+    };
+    start_kept();
+    const auto first = argument_folders();
+    ASSERT_EQ(first.size(), 1u);
+    fs::last_write_time(first.front(), fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    start_kept();  // removes the old one and keeps its own
+    start_kept();  // keeps the one a moment old
+    const auto later = argument_folders();
+    EXPECT_EQ(later.size(), 2u);
+    EXPECT_EQ(std::ranges::find(later, first.front()), later.end());
+}
+#endif
 
 TEST(StartProcess, RelativeProgramPathIsTakenFromTheLaunchersFolder) {
     TempDir dir;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <sys/wait.h>
 
 #include "app/game_worker.h"
 #include "core/run_stop.h"
 #include "event_record.h"
+#include "eventually.h"
 #include "fixtures_game.h"
 #include "fixtures_java.h"
 #include "live_process.h"
@@ -118,15 +120,26 @@ TEST_F(StoppedGameRun, StopDuringTheJavaProbeEndsTheProbe) {
     EXPECT_FALSE(process_alive(*pid_in(pid_file)));
 }
 
+// The game is stopped before Java has read its arguments: it reads them only
+// once the run has ended, and still starts.
 TEST_F(StoppedGameRun, StopDuringTheWatchLeavesTheGameRunning) {
     fixture_with({"--exitCode", "0", "--sleepMs", "30000"}).publish(services);
     const fs::path pid_file = dir.path() / "game.pid";
-    auto outcome = stop_once(Settings{.ram_gb = 1, .java_path = noting_java(pid_file, true)},
-                             [&] { return pid_in(pid_file).has_value(); });
+    const fs::path go = dir.path() / "go";
+    const std::string java =
+        write_shell_script(dir.path(), "java",
+                           "if [ \"$1\" != -version ]; then echo $$ > '" + pid_file.string() + "'; while [ ! -e '" +
+                               go.string() + "' ]; do sleep 0.05; done; fi\nexec '" + java25_wrapper().string() +
+                               "' \"$@\"")
+            .string();
+    auto outcome = stop_once(Settings{.ram_gb = 1, .java_path = java}, [&] { return pid_in(pid_file).has_value(); });
     expect_ended_silently(outcome);
     EXPECT_TRUE(sent("Status: Starte Minecraft 26.1 …"));
     ASSERT_TRUE(pid_in(pid_file));
     const int game = *pid_in(pid_file);
+    std::ofstream(go) << "";
+    EXPECT_TRUE(eventually([&] { return fs::exists(game_dir / "fake-game-report.txt") || !process_alive(game); }));
+    EXPECT_TRUE(fs::exists(game_dir / "fake-game-report.txt"));
     EXPECT_TRUE(process_alive(game));
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);

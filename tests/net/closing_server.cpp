@@ -33,13 +33,7 @@ bool read_request(int fd, const std::stop_token& stop) {
 
 }  // namespace
 
-ClosingServer::ClosingServer() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address = loopback_address(0);
-    socklen_t size = sizeof address;
-    bind(fd_, reinterpret_cast<const sockaddr*>(&address), size);
-    listen(fd_, 8);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+ClosingServer::ClosingServer() : fd_(listen_loopback(port_)) {
     thread_ = std::jthread([this](const std::stop_token& stop) { serve(stop); });
 }
 

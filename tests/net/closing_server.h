@@ -20,8 +20,8 @@ public:
 private:
     void serve(const std::stop_token& stop);
 
+    int port_ = 0;  // before fd_, which fills it
     int fd_;
-    int port_ = 0;
     std::atomic<std::size_t> connections_ = 0;
     std::jthread thread_;
 };

@@ -25,3 +25,16 @@ inline int connect_loopback(int port) {
     }
     return fd;
 }
+
+// A socket listening on 127.0.0.1 at a port the kernel picks; that port goes
+// into `port`.
+inline int listen_loopback(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback_address(0);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<const sockaddr*>(&address), size);
+    listen(fd, 8);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    return fd;
+}

@@ -8,14 +8,7 @@
 // never answers: nothing accepts its connections.
 class SilentPort {
 public:
-    SilentPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address = loopback_address(0);
-        socklen_t size = sizeof address;
-        bind(fd_, reinterpret_cast<const sockaddr*>(&address), size);
-        listen(fd_, 8);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
+    SilentPort() : fd_(listen_loopback(port_)) {}
     ~SilentPort() { close(fd_); }
     SilentPort(const SilentPort&) = delete;
     SilentPort& operator=(const SilentPort&) = delete;
@@ -30,6 +23,6 @@ public:
     }
 
 private:
+    int port_ = 0;  // before fd_, which fills it
     int fd_;
-    int port_ = 0;
 };

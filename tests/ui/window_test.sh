@@ -23,29 +23,8 @@ fi
 [ "$status" = 1 ] || { echo "exit status $status without a display" >&2; exit 1; }
 grep -q '^Error: .' "$home/stderr" || { echo "stderr: $(cat "$home/stderr")" >&2; exit 1; }
 
-waits=$(cd "$(dirname "$0")/../../scripts" && pwd)/waits.sh
-cat > "$home/in-display.sh" <<INNER
-set -eu
-source "$waits"
-"$program" & pid=\$!
-window=
-for _ in \$(seq 300); do
-  window=\$(xdotool search --name '^KorvaneClient\$' 2>/dev/null | head -n 1) && [ -n "\$window" ] && break
-  sleep 0.1
-done
-[ -n "\$window" ] || { echo "no window" >&2; kill \$pid; exit 1; }
-geometry=\$(xdotool getwindowgeometry "\$window" | sed -n 's/.*Geometry: //p')
-[ "\$geometry" = 980x680 ] || { echo "geometry \$geometry" >&2; kill \$pid; exit 1; }
-# The size limits are set just after the window appears.
-limited=
-for _ in \$(seq 50); do
-  xprop -id "\$window" WM_NORMAL_HINTS | grep -q 'minimum size: 860 by 600' && limited=yes && break
-  sleep 0.1
-done
-[ -n "\$limited" ] || { echo "no minimum size" >&2; kill \$pid; exit 1; }
-"$closer" KorvaneClient
-wait_for_exit \$pid 30 "the program to end after its window was closed"
-INNER
+scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 # A private Xvfb whose display number the server picks itself, so window
 # tests running side by side never take the same one.
-"$(dirname "$0")/../support/with-display.sh" bash "$home/in-display.sh"
+"$(dirname "$0")/../support/with-display.sh" \
+  "$scripts/open-and-close-window" --minimum 860x600 "$closer" "$home/window.png" -- "$program"

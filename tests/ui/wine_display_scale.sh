@@ -9,11 +9,12 @@
 #   keeps its width, takes the height the work area leaves and lies inside it,
 #   and its minimum size is no larger (read from Windows' side with
 #   window-info.exe: Wine keeps the minimum there, not in the X11 hints).
-# usage: wine_display_scale.sh BUILD-WINDOWS-FOLDER, with WINEPREFIX set and
+# usage: wine_display_scale.sh BUILD-WINDOWS-FOLDER X11-TOOLS-FOLDER, with WINEPREFIX set and
 # the wineserver stopped or stoppable; uses its own Xvfb and Wine sessions,
-# and x11-close-window and x11-work-area built into the folder.
+# and x11-close-window and x11-work-area built into X11-TOOLS-FOLDER.
 set -euo pipefail
 build=$1
+tools=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
@@ -36,7 +37,7 @@ start_session() {
   "$wineserver" -k 2>/dev/null || true
   run_with_limit 60 "Wine's processes to end" "$wineserver" -w || true
   start_xvfb
-  if [ $# = 4 ]; then "$build/x11-work-area" "$@"; fi
+  if [ $# = 4 ]; then "$tools/x11-work-area" "$@"; fi
   "$wineserver" -p
   run_with_limit 180 wineboot sh -c '"$0" wineboot --init >/dev/null 2>&1' "$wine"
 }
@@ -81,7 +82,7 @@ open_window() {
 }
 
 close_window() {
-  "$build/x11-close-window" KorvaneClient >/dev/null 2>&1 || true
+  "$tools/x11-close-window" KorvaneClient >/dev/null 2>&1 || true
   wait_for_exit $pid 30 "the launcher under Wine to end after its window was closed" || true
 }
 

@@ -1,16 +1,21 @@
 #include "platform/process.h"
 
+#include "platform/child_process_native.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "core/os_error.h"
@@ -151,10 +156,31 @@ std::filesystem::path private_folder_base() {
     return std::filesystem::temp_directory_path(error);
 }
 
+constexpr std::string_view ARGUMENT_FOLDER_PREFIX = "korvaneclient-arguments-";
+
+// A game released while it started (a stop during the watch) keeps its
+// argument file, since Java may not have read it yet; such a folder of this
+// user is removed once it is a minute old, by the next start.
+void remove_left_argument_folders(const std::filesystem::path& base) {
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        struct stat status {};
+        if (!entry.path().filename().string().starts_with(ARGUMENT_FOLDER_PREFIX) ||
+            lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid()) {
+            continue;
+        }
+        std::error_code ignored;
+        if (entry.last_write_time(ignored) < old) std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
 // Writes the argument file into a fresh folder of mode 0700 (mkdtemp) as a
 // file of mode 0600; the folder, or errno.
 std::expected<std::filesystem::path, int> write_argument_file(const std::vector<std::string>& arguments) {
-    std::string pattern = (private_folder_base() / "korvaneclient-XXXXXX").string();
+    const std::filesystem::path base = private_folder_base();
+    remove_left_argument_folders(base);
+    std::string pattern = (base / (std::string(ARGUMENT_FOLDER_PREFIX) + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) return std::unexpected(errno);
     const std::filesystem::path folder = pattern;
     const std::string text = argument_file_text(arguments);
@@ -209,30 +235,17 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 // launcher exits, which costs one process-table entry per game started or link
 // opened. A JVM reads its argument file while it starts, before its main class
 // runs.
-ChildProcess::~ChildProcess() {
+void release_child(std::intptr_t, const std::filesystem::path& argument_folder) {
     std::error_code ignored;
-    if (!argument_folder_.empty()) std::filesystem::remove_all(argument_folder_, ignored);
+    if (!argument_folder.empty()) std::filesystem::remove_all(argument_folder, ignored);
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : native_(std::exchange(other.native_, -1)), ended_with_(other.ended_with_),
-      argument_folder_(std::exchange(other.argument_folder_, {})) {}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-    std::swap(native_, other.native_);
-    std::swap(ended_with_, other.ended_with_);
-    std::swap(argument_folder_, other.argument_folder_);
-    return *this;
-}
-
-std::expected<std::optional<std::int32_t>, std::string> ChildProcess::exit_code() {
-    if (ended_with_) return ended_with_;
+std::expected<std::optional<std::int32_t>, std::string> poll_child_exit(std::intptr_t native) {
     int status = 0;
-    pid_t result = waitpid(static_cast<pid_t>(native_), &status, WNOHANG);
+    pid_t result = waitpid(static_cast<pid_t>(native), &status, WNOHANG);
     if (result < 0) return std::unexpected(errno_text(errno));
     if (result == 0) return std::optional<std::int32_t>{};
-    ended_with_ = exit_code_of(status);
-    return ended_with_;
+    return exit_code_of(status);
 }
 
 std::expected<ChildProcess, StartFailure> start_process(const ProcessSpec& spec) {

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/child_process_native.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -258,37 +260,21 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     return *this;
 }
 
-// Closing the process handle releases the child; it keeps running.
-ChildProcess::~ChildProcess() {
-    if (native_ != -1) CloseHandle(as_handle(native_));
+// Closing the process handle releases the child; it keeps running. Windows
+// passes no argument file.
+void release_child(std::intptr_t native, const std::filesystem::path&) {
+    if (native != -1) CloseHandle(as_handle(native));
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : native_(other.native_), ended_with_(other.ended_with_) {
-    other.native_ = -1;
-}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-    if (this != &other) {
-        if (native_ != -1) CloseHandle(as_handle(native_));
-        native_ = other.native_;
-        ended_with_ = other.ended_with_;
-        other.native_ = -1;
-    }
-    return *this;
-}
-
-std::expected<std::optional<std::int32_t>, std::string> ChildProcess::exit_code() {
-    if (ended_with_) return ended_with_;
+std::expected<std::optional<std::int32_t>, std::string> poll_child_exit(std::intptr_t native) {
     // Waiting with a zero time-out tells "running" apart from an exit code that
     // happens to equal STILL_ACTIVE.
-    DWORD state = WaitForSingleObject(as_handle(native_), 0);
+    DWORD state = WaitForSingleObject(as_handle(native), 0);
     if (state == WAIT_TIMEOUT) return std::optional<std::int32_t>{};
     if (state != WAIT_OBJECT_0) return std::unexpected(last_error_text());
     DWORD code = 0;
-    if (!GetExitCodeProcess(as_handle(native_), &code)) return std::unexpected(last_error_text());
-    ended_with_ = static_cast<std::int32_t>(code);
-    return ended_with_;
+    if (!GetExitCodeProcess(as_handle(native), &code)) return std::unexpected(last_error_text());
+    return static_cast<std::int32_t>(code);
 }
 
 std::expected<ChildProcess, StartFailure> start_process(const ProcessSpec& spec) {
