@@ -83,14 +83,17 @@ protected:
     }
 
     // The requests logged since the last call (or since serve), each of which
-    // must have been answered in full over TLS in `protocol`. The site offers
-    // TLS 1.2 and 1.3; Wine's Schannel settles on 1.2.
+    // must have been answered in full in `protocol` over TLS 1.2. The site
+    // offers 1.2 and 1.3, but the prefix is Windows 10 (build 18362), where
+    // libcurl 7.88 asks Schannel for 1.3 only from build 20348 on, and Wine
+    // 8.0's Schannel enables nothing above 1.2 whatever it is asked: the
+    // connection settles on 1.2, as a Windows 10 player's does.
     std::vector<SiteRequest> requests_over(const std::string& protocol) {
         const auto logged = read_site_log(site / "access.log", log_from, &log_from);
         for (const auto& request : logged) {
             EXPECT_EQ(request.status, 200) << request.path;
             EXPECT_EQ(request.protocol, protocol) << request.path;
-            EXPECT_TRUE(request.tls == "TLSv1.2" || request.tls == "TLSv1.3") << request.tls << " " << request.path;
+            EXPECT_EQ(request.tls, "TLSv1.2") << request.path;
         }
         return logged;
     }
