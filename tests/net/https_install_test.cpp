@@ -8,16 +8,17 @@
 #include <set>
 #include <thread>
 
-#include "core/whole_file.h"
 #include "env_override.h"
 #include "event_record.h"
 #include "eventually.h"
 #include "fake_server.h"
 #include "fixtures_game.h"
+#include "folder_files.h"
 #include "fixtures_java.h"
 #include "game/install_and_launch.h"
 #include "game/install_game.h"
 #include "https_site.h"
+#include "plain_install.h"
 #include "proxy_variables.h"
 #include "shell_script.h"
 #include "temp_dir.h"
@@ -41,17 +42,6 @@ std::size_t most_open_at_once(const std::vector<HttpsSite::Request>& requests) {
         most = std::max(most, static_cast<std::size_t>(open));
     }
     return most;
-}
-
-// Every file under the folder with its bytes, by its path inside it.
-std::map<fs::path, std::string> folder_files(const fs::path& folder) {
-    std::map<fs::path, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().lexically_relative(folder)] = read_whole_file(entry.path()).value_or("(unreadable)");
-        }
-    }
-    return files;
 }
 
 // A cold install of a fixture with a few hundred files (or, where connections
@@ -98,13 +88,7 @@ protected:
 
     // The events of the same install from the plain-HTTP fake.
     static std::vector<std::string> events_over_plain_http(std::size_t asset_objects = ASSET_OBJECTS) {
-        GameFakeServices services;
-        build_game_fixture(services.base(), fixture_options(asset_objects)).publish(services);
-        TempDir folder;
-        auto client = http_client(INSTALL_TIMEOUT);
-        auto [sender, receiver] = make_event_channel();
-        EXPECT_TRUE(install_game(*client, services.targets(folder.path() / ".minecraft"), sender).has_value());
-        return describe_all(drain_all(receiver));
+        return plain_install_events(fixture_options(asset_objects));
     }
 
     static HttpConcurrency kept_to_http11() {
@@ -118,6 +102,7 @@ protected:
     std::unique_ptr<HttpsSite> site;
 };
 
+// The client and the site settle on TLS 1.3, as with the file hosts the launcher meets.
 TEST_F(HttpsInstall, DefaultClientMultiplexesTheFilesOverHttp2OnOneConnection) {
     serve();
     ASSERT_TRUE(site);
@@ -127,6 +112,7 @@ TEST_F(HttpsInstall, DefaultClientMultiplexesTheFilesOverHttp2OnOneConnection) {
     ASSERT_GT(requests.size(), ASSET_OBJECTS);
     for (const auto& request : requests) {
         EXPECT_EQ(request.protocol, "HTTP/2.0") << request.path;
+        EXPECT_EQ(request.tls, "TLSv1.3") << request.path;
         EXPECT_EQ(request.status, 200) << request.path;
     }
     // Every transfer in flight was a stream on the one connection to the host.

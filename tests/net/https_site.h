@@ -1,22 +1,20 @@
 #pragma once
-#include <sys/types.h>
-
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "site_log.h"
 #include "temp_dir.h"
 
-// nginx on 127.0.0.1 serving the files under a folder over TLS, offering
-// HTTP/2 and HTTP/1.1, and on a second port over plain HTTP/1.1 (for the
-// benchmark's plain-HTTP rows), with a certificate for 127.0.0.1 and localhost signed
-// by a test CA made for this site (trusted by a test build through
-// KORVANE_TEST_CA_FILE). The Windows build reaches the site as localhost
-// (SCHANNEL_MATCHES_ONLY_DNS_NAMES in net/curl_facts.h).
-// The server, its keys and its log live in a folder of their own, removed with
-// the object; the server is stopped first.
+// The test site of tests/support/https_site.sh, which the Windows tests run
+// too: nginx on 127.0.0.1 serving the files under a folder over TLS 1.2 and
+// 1.3 with HTTP/2 and HTTP/1.1, and on a second port over plain HTTP/1.1 (for
+// the benchmark's plain-HTTP rows), with a certificate for 127.0.0.1 and
+// localhost signed by a test CA made for this site (trusted by a test build
+// through KORVANE_TEST_CA_FILE). The server, its keys and its log live in a
+// folder of their own, removed with the object; the server is stopped first.
 // How long nginx keeps a connection: a file CDN's choice by default (open for
 // the whole install), or a real server's, which ends a connection after a
 // number of requests (GOAWAY on HTTP/2, "Connection: close" on HTTP/1.1) or
@@ -48,17 +46,7 @@ public:
     std::filesystem::path ca_file() const { return folder() / "ca.pem"; }
 
     // One answered request, as nginx logged it.
-    struct Request {
-        long connection = 0;           // nginx's serial number of the connection
-        long connection_request = 0;   // the how-manieth request on it
-        std::string protocol;          // "HTTP/2.0", "HTTP/1.1"
-        int status = 0;
-        long long body_bytes = 0;
-        double logged_at = 0;           // when it was logged: seconds since the epoch, to the millisecond
-        double request_seconds = 0;     // from reading its first bytes to the log line
-        double connection_seconds = 0;  // its connection's age at the log line
-        std::string path;
-    };
+    using Request = SiteRequest;
     // Every request logged from byte `from` of the log on; `end` gets the log's size.
     std::vector<Request> requests(std::uintmax_t from, std::uintmax_t* end = nullptr) const;
     // The client ports of the connections the server holds open on its TLS
@@ -69,14 +57,8 @@ public:
 private:
     HttpsSite() = default;
     const std::filesystem::path& folder() const { return folder_.path(); }
-    std::expected<void, std::string> launch(const std::filesystem::path& root, const ConnectionLimits& limits);
-    void stop();
 
     TempDir folder_;
     int port_ = 0;
     int plain_port_ = 0;
-    pid_t pid_ = -1;
 };
-
-// Distinct connections among the requests.
-std::size_t distinct_connections(const std::vector<HttpsSite::Request>& requests);
