@@ -19,7 +19,7 @@ bool ConnectionGate::opening(const std::string& origin) const {
     return opening_.contains(origin) && multiplexing_.contains(origin);
 }
 
-bool ConnectionGate::open_ahead(const void* transfer, const std::string& origin) {
+bool ConnectionGate::open_ahead(TransferNumber transfer, const std::string& origin) {
     const auto connections = connections_.find(origin);
     if (connections == connections_.end() || !connections->second.replaced || connections->second.spare != 0 ||
         !multiplexing_.contains(origin)) {
@@ -28,7 +28,7 @@ bool ConnectionGate::open_ahead(const void* transfer, const std::string& origin)
     return opening_.try_emplace(origin, Opener{transfer, true}).second;
 }
 
-bool ConnectionGate::may_open(const void* transfer, const std::string& origin) {
+bool ConnectionGate::may_open(TransferNumber transfer, const std::string& origin) {
     if (!multiplexing_.contains(origin)) return true;
     // A transfer opening the connection may try again (another address, a retry).
     const auto [opener, fresh] = opening_.try_emplace(origin, Opener{transfer, false});
@@ -40,7 +40,7 @@ bool ConnectionGate::may_open(const void* transfer, const std::string& origin) {
     return false;
 }
 
-void ConnectionGate::connected(const void* transfer, const std::string& origin, long local_port) {
+void ConnectionGate::connected(TransferNumber transfer, const std::string& origin, long local_port) {
     const auto opener = opening_.find(origin);
     const bool opened_ahead =
         opener != opening_.end() && opener->second.transfer == transfer && opener->second.ahead;
@@ -58,11 +58,11 @@ void ConnectionGate::connected(const void* transfer, const std::string& origin, 
     }
 }
 
-void ConnectionGate::settled(const void* transfer) {
+void ConnectionGate::settled(TransferNumber transfer) {
     std::erase_if(opening_, [transfer](const auto& entry) { return entry.second.transfer == transfer; });
 }
 
-std::optional<std::string> ConnectionGate::forget(const void* transfer) {
+std::optional<std::string> ConnectionGate::forget(TransferNumber transfer) {
     settled(transfer);
     const auto found = refused_.find(transfer);
     if (found == refused_.end()) return std::nullopt;

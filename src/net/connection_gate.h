@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +20,10 @@
 // over HTTP/1.1, or have not answered yet, open connections as libcurl
 // decides. The engine uses the gate, and the spare, only on a libcurl on which
 // these facts were verified. Used by the engine's thread only.
+// A transfer as the gate knows it: the engine's number for it, never reused
+// while the engine lives.
+using TransferNumber = std::uint64_t;
+
 class ConnectionGate {
 public:
     // From every transfer that got an answer: whether its host multiplexes.
@@ -31,20 +36,20 @@ public:
     bool opening(const std::string& origin) const;
     // Asked as a transfer is about to start: whether it is to open the
     // origin's next connection ahead (it then counts as the opener).
-    bool open_ahead(const void* transfer, const std::string& origin);
+    bool open_ahead(TransferNumber transfer, const std::string& origin);
     // Asked when the transfer is about to open a new connection to the
     // origin. A refusal is kept until forget.
-    bool may_open(const void* transfer, const std::string& origin);
+    bool may_open(TransferNumber transfer, const std::string& origin);
     // The transfer's request is about to go on the connection with this local
     // port, opened or reused: the connection it was opening is open.
-    void connected(const void* transfer, const std::string& origin, long local_port);
+    void connected(TransferNumber transfer, const std::string& origin, long local_port);
     // The transfer has left the multi handle: it opens nothing any more.
     // Returns the origin it was last refused a connection to, if any.
-    std::optional<std::string> forget(const void* transfer);
+    std::optional<std::string> forget(TransferNumber transfer);
 
 private:
     struct Opener {
-        const void* transfer;
+        TransferNumber transfer;
         bool ahead;  // the origin's current connection is still usable meanwhile
     };
     // An origin's connections as its requests have gone on them, by local port.
@@ -53,12 +58,12 @@ private:
         long spare = 0;    // opened ahead and not yet used; 0: none
         bool replaced = false;  // a request has gone on a new connection after the first
     };
-    void settled(const void* transfer);
+    void settled(TransferNumber transfer);
 
     std::set<std::string> multiplexing_;
     std::map<std::string, Opener> opening_;  // an origin's one transfer opening a connection
     std::map<std::string, Connections> connections_;
-    std::map<const void*, std::string> refused_;
+    std::map<TransferNumber, std::string> refused_;
 };
 
 // "https://host:443" for a URL: scheme, host and port, the port stated or the

@@ -111,15 +111,15 @@ CURLMcode HttpEngine::admit(std::unique_ptr<Transfer>& transfer) {
             held_.emplace_back(std::move(origin), std::move(transfer));
             return CURLM_OK;
         }
-        const bool ahead = tuning_.spare_connection && gate_.open_ahead(transfer.get(), transfer->origin);
+        const bool ahead = tuning_.spare_connection && gate_.open_ahead(transfer->number, transfer->origin);
         if (!set_fresh_connect(*transfer, ahead)) {
-            gate_.forget(transfer.get());
+            gate_.forget(transfer->number);
             return CURLM_INTERNAL_ERROR;
         }
     }
     const CURLMcode code = curl_multi_add_handle(multi_.get(), easy);
     if (code != CURLM_OK) {
-        gate_.forget(transfer.get());
+        gate_.forget(transfer->number);
         return code;
     }
     running_.emplace(easy, std::move(transfer));
@@ -160,7 +160,7 @@ std::unique_ptr<Transfer> HttpEngine::detach(const void* owner, std::size_t id) 
     auto running = std::find_if(running_.begin(), running_.end(), [&](const auto& entry) { return matches(entry.second); });
     if (running != running_.end()) {
         std::unique_ptr<Transfer> transfer = take(running->first);
-        gate_.forget(transfer.get());
+        gate_.forget(transfer->number);
         return transfer;
     }
     auto held = std::find_if(held_.begin(), held_.end(), [&](const auto& entry) { return matches(entry.second); });
@@ -185,7 +185,7 @@ void HttpEngine::end_all(CURLcode code, const char* text) {
     };
     for (auto& [easy, transfer] : running_) {
         curl_multi_remove_handle(multi_.get(), easy);
-        gate_.forget(transfer.get());
+        gate_.forget(transfer->number);
         end(transfer);
     }
     for (auto& [origin, transfer] : held_) end(transfer);
@@ -230,12 +230,12 @@ void HttpEngine::drive() {
         any_ended = true;
         // Its connection is set up or has failed; the requests after it tell.
         if (transfer->connection_only) {
-            gate_.forget(transfer.get());
+            gate_.forget(transfer->number);
             continue;
         }
         // Refused by the gate, so it never tried to connect: it waits for the
         // connection being opened and starts again once that is up.
-        if (const auto refused = gate_.forget(transfer.get()); refused && result != CURLE_OK) {
+        if (const auto refused = gate_.forget(transfer->number); refused && result != CURLE_OK) {
             transfer->error[0] = '\0';
             held_.emplace_back(*refused, std::move(transfer));
             continue;

@@ -118,6 +118,7 @@ private:
     // wake-up in progress on another thread.
     std::optional<std::stop_callback<WakeMulti>> wake_on_stop_;
     ConnectionGate gate_;
+    TransferNumber transfers_made_ = 0;  // the last number given to a transfer
     std::map<CURL*, std::unique_ptr<Transfer>> running_;
     // Off the multi handle until their host's new connection is up, each
     // with the origin it waits for.

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "net/body_file.h"
+#include "net/connection_gate.h"
 #include "net/resend_rule.h"
 
 class HttpEngine;
@@ -28,6 +29,7 @@ struct Transfer {
     char error[CURL_ERROR_SIZE] = {};
     HttpEngine* engine = nullptr;  // the one running it, asked by its callbacks
     bool gated = false;            // held back by the engine's connection gate where it must wait
+    TransferNumber number = 0;     // how the gate knows it
     const void* owner = nullptr;
     std::size_t id = 0;
     std::string url;     // as asked for

@@ -87,7 +87,7 @@ bool apply_headers_and_body(CURL* h, Transfer& transfer, bool is_post) {
 int HttpEngine::open_when_gate_lets(void* user, curl_socket_t, curlsocktype purpose) {
     auto* transfer = static_cast<Transfer*>(user);
     if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKOPT_OK;
-    return transfer->engine->gate_.may_open(transfer, transfer->current_origin()) ? CURL_SOCKOPT_OK
+    return transfer->engine->gate_.may_open(transfer->number, transfer->current_origin()) ? CURL_SOCKOPT_OK
                                                                                    : CURL_SOCKOPT_ERROR;
 }
 
@@ -97,7 +97,7 @@ int HttpEngine::open_when_gate_lets(void* user, curl_socket_t, curlsocktype purp
 // (ABORTED_PRE_REQUEST_KEEPS_ITS_HTTP2_CONNECTION in curl_facts.h).
 int HttpEngine::before_request(void* user, char*, char*, int, int local_port) {
     auto* transfer = static_cast<Transfer*>(user);
-    if (transfer->gated) transfer->engine->gate_.connected(transfer, transfer->current_origin(), local_port);
+    if (transfer->gated) transfer->engine->gate_.connected(transfer->number, transfer->current_origin(), local_port);
     return transfer->connection_only ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
@@ -105,6 +105,7 @@ std::expected<std::unique_ptr<Transfer>, std::string> HttpEngine::transfer_for(R
     const auto refused = std::unexpected(std::string("failed to set up HTTP request"));
     auto transfer = std::make_unique<Transfer>();
     transfer->engine = this;
+    transfer->number = ++transfers_made_;
     // A transfer that is not to wait for a shared connection is never held back either.
     transfer->gated = tuning_.gate && concurrency_.pipewait;
     transfer->owner = request.owner;

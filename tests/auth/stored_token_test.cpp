@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "auth/refresh_signin.h"
 #include "auth/stored_token.h"
@@ -179,6 +181,30 @@ TEST_F(RefreshSignIn, EntryOfAnotherClientIsReplacedSoRotatedTokensFollowEachOth
     }
     EXPECT_EQ(tokens.refused(), 0u);
     EXPECT_EQ(server.count("/token"), 2u);
+}
+
+// Two entries that other clients wrote under two schemas: the newer is read,
+// whichever schema wrote it, and the next write leaves only its own. The
+// store keeps whole seconds, so the second entry is written a second later.
+TEST(StoredToken, OfSeveralEntriesTheNewestIsReadAndTheNextWriteLeavesOne) {
+    const auto store_as = [](const std::string& schema, const std::string& token) {
+        secret_tool("printf %s " + token + " | secret-tool store --label=other-client" + ENTRY_ATTRIBUTES +
+                    " xdg:schema " + schema);
+    };
+    for (const auto& [older, newer] : {std::pair{"org.freedesktop.Secret.Generic", "org.other.Client"},
+                                       std::pair{"org.other.Client", "org.freedesktop.Secret.Generic"}}) {
+        delete_refresh_token();
+        store_as(older, "older-token");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        store_as(newer, "newer-token");
+        ASSERT_EQ(items_seen_by_secret_tool(), 2u) << older;
+        EXPECT_EQ(load_refresh_token(), "newer-token") << "newer written by " << newer;
+
+        store_refresh_token("own-token");
+        EXPECT_EQ(items_seen_by_secret_tool(), 1u);
+        EXPECT_EQ(load_refresh_token(), "own-token");
+    }
+    delete_refresh_token();
 }
 
 TEST(RotatingFake, RefusesASpentToken) {
