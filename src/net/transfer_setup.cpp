@@ -137,6 +137,7 @@ std::expected<std::unique_ptr<Transfer>, std::string> HttpEngine::transfer_for(R
         trust_roots(h, *roots_) &&
         curl_easy_setopt(h, CURLOPT_SHARE, share_.get()) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, self->error) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, receive_body) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_WRITEDATA, self) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abort_when_stopped) == CURLE_OK &&
