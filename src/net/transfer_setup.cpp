@@ -137,7 +137,6 @@ std::expected<std::unique_ptr<Transfer>, std::string> HttpEngine::transfer_for(R
         trust_roots(h, *roots_) &&
         curl_easy_setopt(h, CURLOPT_SHARE, share_.get()) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, self->error) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, receive_body) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_WRITEDATA, self) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abort_when_stopped) == CURLE_OK &&
@@ -152,6 +151,13 @@ std::expected<std::unique_ptr<Transfer>, std::string> HttpEngine::transfer_for(R
         (proxy_ == nullptr || route_through_proxy(h, *proxy_, url));
     if (!ok) return refused;
     return transfer;
+}
+
+// Set as it joins the multi handle, when the engine knows whether its host
+// multiplexes (HttpEngine::admit).
+bool HttpEngine::set_receive_buffer(Transfer& transfer, bool multiplexed) {
+    const long bytes = multiplexed ? MULTIPLEXED_RECEIVE_BUFFER_BYTES : CURL_DEFAULT_RECEIVE_BUFFER_BYTES;
+    return curl_easy_setopt(transfer.easy.get(), CURLOPT_BUFFERSIZE, bytes) == CURLE_OK;
 }
 
 // Set as it joins the multi handle, since the gate decides it then.
