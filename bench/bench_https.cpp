@@ -7,9 +7,10 @@
 // the installed game, up to GameStarted).
 //   bench_https [rounds] [rtt_ms] [mbit_caps] [asset_objects] [configurations] [servers] [scheme]
 // Defaults: 2 rounds, 30 ms, 100 Mbit/s (a comma-separated list runs each cap;
-// 0: no capped runs), 4750 objects, every configuration (a comma-separated
-// list of their numbers in install_child.cpp picks some; 13 and 14 are the
-// curl baselines, 10 the launcher's default, 15 a cold Play, 12 a warm Play),
+// 0: no capped runs), 4750 objects, every configuration but our own fetch
+// program's (0 and 11) (a comma-separated list of their numbers in
+// install_child.cpp picks some; 13 and 14 are the curl baselines, 10 the
+// launcher's default, 15 a cold Play, 12 a warm Play),
 // and every server of web_server.h (a comma-separated list of their names picks
 // some; a number N stands for nginx ending a connection after N requests, 0 for
 // nginx never ending one). Each server gets a table of its own. Scheme "http"
@@ -307,8 +308,11 @@ int benchmark(int argc, char** argv) {
     for (const std::size_t cap : list_argument(argc, argv, 3, {100}))
         if (cap > 0) bench.caps.push_back(static_cast<double>(cap));
     const std::size_t assets = number_argument(argc, argv, 4, 4750);
-    std::vector<std::size_t> every(configurations().size());
-    for (std::size_t c = 0; c < every.size(); ++c) every[c] = c;
+    // Our own fetch program runs only when named: one HTTP/2 connection at a
+    // time takes minutes from a server that speaks only HTTP/1.1.
+    std::vector<std::size_t> every;
+    for (std::size_t c = 0; c < configurations().size(); ++c)
+        if (configurations()[c].kind != RunKind::plain_fetch) every.push_back(c);
     bench.chosen = list_argument(argc, argv, 5, every);
     std::vector<std::string> servers = every_web_server();
     if (argc > 6) {
