@@ -1,32 +1,35 @@
 // Cold installs of a game shaped like the real 26.1 (4,750 asset objects, 61
-// libraries, about 560 MB) from nginx over TLS, behind the delay proxy, for
-// several ways of spreading the transfers over connections, next to plain
-// fetches of the same files (the baselines: 64 HTTP/1.1 connections, and one
-// HTTP/2 connection with 64 streams), and a warm Play: a whole run over the
-// installed game up to GameStarted.
-//   bench_https [rounds] [rtt_ms] [mbit_cap] [asset_objects] [configurations] [requests_per_connection] [scheme]
-// Defaults: 2 rounds, 30 ms, 100 Mbit/s (0: no capped runs), 4750 objects, every configuration
-// (a comma-separated list of their numbers in install_child.cpp picks some; 0
-// and 11 are the baselines, 12 the warm Play), and a server that never ends a
-// connection (0); nginx's own default, which real servers keep, is 1000. A
-// comma-separated list of requests per connection runs everything once per
-// setting, each with a server of its own and a table of its own. Scheme "http"
-// takes the same files from the same nginx over plain HTTP/1.1 instead of TLS
-// ("https", the default); the HTTP/2 baseline is then left out, since nginx
-// offers HTTP/2 only over TLS.
-// Every chosen configuration runs once per round at the
-// round trip alone and once with the cap. With KORVANE_BENCH_WINDOWS_INSTALL
+// libraries, about 560 MB) from real web servers over TLS, behind the delay
+// proxy, for several ways of spreading the transfers over connections, next to
+// the curl tool's own parallel fetch of the same files (the baselines: HTTP/2
+// on one connection, and 64 HTTP/1.1 connections), our own libcurl multi
+// fetching them, and whole Play runs (cold: into an empty folder; warm: over
+// the installed game, up to GameStarted).
+//   bench_https [rounds] [rtt_ms] [mbit_caps] [asset_objects] [configurations] [servers] [scheme]
+// Defaults: 2 rounds, 30 ms, 100 Mbit/s (a comma-separated list runs each cap;
+// 0: no capped runs), 4750 objects, every configuration but our own fetch
+// program's (0 and 11) (a comma-separated list of their numbers in
+// install_child.cpp picks some; 13 and 14 are the curl baselines, 10 the
+// launcher's default, 15 a cold Play, 12 a warm Play),
+// and every server of web_server.h (a comma-separated list of their names picks
+// some; a number N stands for nginx ending a connection after N requests, 0 for
+// nginx never ending one). Each server gets a table of its own. Scheme "http"
+// takes the same files from nginx over plain HTTP/1.1 instead of TLS ("https",
+// the default); the HTTP/2 runs are then left out, since nginx offers HTTP/2
+// only over TLS.
+// Every chosen configuration runs once per round at the round trip alone and
+// once under each cap. With KORVANE_BENCH_WINDOWS_INSTALL
 // naming the Windows build's install_once.exe (and WINEPREFIX a prepared
 // prefix), each install configuration also runs under Wine ("wine:"
 // rows; their CPU time includes Wine's start). Each run
 // is a child process of its own, so its peak resident size and CPU time
-// are its own; connections are those nginx saw. x_baseline is the
-// wall time over the fastest baseline run at the same link, x_link the wall time
-// over the time the capped link needs for all bytes. load1 is the machine's
-// load when the run started. After each table: the stages of the first
-// launcher-default install as nginx logged their requests, and where the
-// first warm Play's time went. The generated files live in a temporary folder
-// that is removed at the end.
+// are its own; connections are those the server logged. x_baseline is the
+// wall time over the faster curl run of the same round at the same link,
+// x_link the wall time over the time the capped link needs for all bytes.
+// load1 is the machine's load when the run started. After each nginx table:
+// the stages of the first launcher-default install as nginx logged their
+// requests, and where the first warm Play's time went. The generated files
+// live in a temporary folder that is removed at the end.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,13 +41,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fixtures_game.h"
 #include "game_fake_services.h"
-#include "https_site.h"
 #include "child_run.h"
+#include "curl_tool.h"
 #include "install_child.h"
 #include "measure.h"
 #include "plain_fetch.h"
@@ -52,6 +56,7 @@
 #include "shell_script.h"
 #include "temp_dir.h"
 #include "warm_play.h"
+#include "web_server.h"
 
 namespace {
 
@@ -62,7 +67,7 @@ constexpr std::size_t PIECE_CALLS = 7;
 // The one bundled mod that a run copies into the mods folder.
 constexpr std::size_t BUNDLED_MOD_BYTES = 1 << 20;
 
-// The delay proxy in front of nginx, on a fixed port so the documents' addresses hold.
+// The delay proxy in front of the server, on a fixed port so the documents' addresses hold.
 class Proxy {
 public:
     Proxy(int listen_port, int upstream_port, double rtt_ms, double mbit) {
@@ -104,44 +109,47 @@ double load_average() {
 
 struct Row {
     std::string link;
+    double mbit = 0;  // the link's cap (0: none)
     std::string configuration;
     RunKind kind = RunKind::install;
     int round = 0;
     ChildRun run;
     std::size_t connections = 0;
     double load = 0;
+    std::size_t lost = 0;  // files a curl run did not get whole
 };
 
-void print_table(const std::vector<Row>& rows, const std::string& scheme, double total_mb, double cap_mbit,
-                 std::size_t requests_per_connection) {
-    std::map<std::string, double> best_baseline;
+void print_table(const std::vector<Row>& rows, const std::string& scheme, double total_mb,
+                 const std::vector<double>& caps, const std::string& server) {
+    // The faster curl run of each round on each link.
+    std::map<std::pair<std::string, int>, double> baseline;
     for (const auto& row : rows) {
-        if (row.kind != RunKind::plain_fetch || !row.run.ok) continue;
-        auto [at, added] = best_baseline.emplace(row.link, row.run.wall_s);
+        if (row.kind != RunKind::curl_tool || !row.run.ok) continue;
+        auto [at, added] = baseline.emplace(std::pair(row.link, row.round), row.run.wall_s);
         if (!added) at->second = std::min(at->second, row.run.wall_s);
     }
-    const double link_s = cap_mbit > 0 ? total_mb * 8 / cap_mbit : 0;
-    std::printf("\n%s; files: %.1f MB", scheme == "http" ? "plain HTTP/1.1" : "TLS", total_mb);
-    if (cap_mbit > 0) std::printf("; bytes / link at %.0f Mbit/s: %.2f s", cap_mbit, link_s);
-    if (requests_per_connection > 0) std::printf("; the server ends a connection after %zu requests", requests_per_connection);
-    else std::printf("; the server never ends a connection");
+    std::printf("\n%s; %s; files: %.1f MB", web_server_description(server).c_str(),
+                scheme == "http" ? "plain HTTP/1.1" : "TLS", total_mb);
+    for (const double cap : caps) std::printf("; bytes / link at %.0f Mbit/s: %.2f s", cap, total_mb * 8 / cap);
     std::printf("\n");
     std::printf("%-16s %-32s %5s %8s %6s %9s %7s %10s %9s %6s\n", "link", "configuration", "round", "wall_s",
                 "conns", "peak_mib", "cpu_s", "x_baseline", "x_link", "load1");
     for (const auto& row : rows) {
-        const bool capped = row.link.find("Mbit") != std::string::npos;
         if (!row.run.ok) {
-            std::printf("%-16s %-32s %5d %8s\n", row.link.c_str(), row.configuration.c_str(), row.round, "FAILED");
+            std::printf("%-16s %-32s %5d %8s", row.link.c_str(), row.configuration.c_str(), row.round, "FAILED");
+            if (row.lost > 0) std::printf(" (%zu files lost, %.2f s)", row.lost, row.run.wall_s);
+            std::printf("\n");
             continue;
         }
         // A warm Play fetches three documents: neither ratio says anything about it.
         const bool cold = row.kind != RunKind::warm_play;
-        const auto baseline = best_baseline.find(row.link);
+        const auto faster_curl = baseline.find({row.link, row.round});
         char over_baseline[16] = "-";
-        if (cold && baseline != best_baseline.end())
-            std::snprintf(over_baseline, sizeof over_baseline, "%.2f", row.run.wall_s / baseline->second);
+        if (cold && faster_curl != baseline.end())
+            std::snprintf(over_baseline, sizeof over_baseline, "%.2f", row.run.wall_s / faster_curl->second);
         char over_link[16] = "-";
-        if (cold && capped) std::snprintf(over_link, sizeof over_link, "%.2f", row.run.wall_s / link_s);
+        if (cold && row.mbit > 0)
+            std::snprintf(over_link, sizeof over_link, "%.2f", row.run.wall_s / (total_mb * 8 / row.mbit));
         std::printf("%-16s %-32s %5d %8.2f %6zu %9.1f %7.2f %10s %9s %6.2f\n", row.link.c_str(),
                     row.configuration.c_str(), row.round, row.run.wall_s, row.connections, row.run.peak_rss_mib,
                     row.run.cpu_s, over_baseline, over_link, row.load);
@@ -153,7 +161,7 @@ void print_table(const std::vector<Row>& rows, const std::string& scheme, double
 struct Bench {
     int rounds = 0;
     double rtt_ms = 0;
-    double cap_mbit = 0;
+    std::vector<double> caps;  // Mbit/s, each > 0
     std::vector<std::size_t> chosen;
     std::string scheme;
     std::string windows_exe;
@@ -194,19 +202,21 @@ ChildRun play_run(const Bench& bench) {
     return run_child({"--play", bench.base, bench.play_folder.string(), bench.java.string(), bench.play_cwd.string()});
 }
 
-// Every chosen configuration against a server that ends a connection after
-// requests_per_connection requests (0: never), then its table, the stages of
-// its first launcher-default install and the breakdown of its first warm Play.
-bool run_setting(Bench& bench, std::size_t requests_per_connection) {
-    ConnectionLimits limits;
-    if (requests_per_connection > 0) limits.requests = static_cast<long>(requests_per_connection);
-    auto site = HttpsSite::start(bench.root / "site", limits);
+// Every chosen configuration against the named server, then its table and,
+// where the server logs each request (nginx), the stages of its first
+// launcher-default install and the breakdown of its first warm Play.
+bool run_setting(Bench& bench, const std::string& server) {
+    auto site = start_web_server(server, bench.root / "site");
     if (!site) {
-        std::fprintf(stderr, "%s\n", site.error().c_str());
+        std::fprintf(stderr, "%s: %s\n", server.c_str(), site.error().c_str());
+        return false;
+    }
+    if (bench.scheme == "http" && (*site)->plain_port() == 0) {
+        std::fprintf(stderr, "%s: serves no plain HTTP here\n", server.c_str());
         return false;
     }
     setenv("KORVANE_TEST_CA_FILE", (*site)->ca_file().c_str(), 1);
-    // The baselines' roots: the list the launcher embeds and this site's test CA.
+    // Our own fetch's roots: the list the launcher embeds and this site's test CA.
     const fs::path roots = bench.root / "roots.pem";
     {
         std::ofstream out(roots);
@@ -217,15 +227,14 @@ bool run_setting(Bench& bench, std::size_t requests_per_connection) {
     std::vector<Row> rows;
     std::optional<TracedRun> install_traced;
     std::optional<TracedRun> play_traced;
-    std::uintmax_t log_at = 0;
-    const auto next_requests = [&] { return (*site)->requests(log_at, &log_at); };
+    const auto next_log = [&] { return (*site)->take_log(); };
     const auto keep = [&rows](const Row& row) {
         std::fprintf(stderr, "%s | %s | round %d: %.2f s, %zu connections, load %.2f\n", row.link.c_str(),
                      row.configuration.c_str(), row.round, row.run.wall_s, row.connections, row.load);
         rows.push_back(row);
     };
     std::vector<double> links = {0.0};
-    if (bench.cap_mbit > 0) links.push_back(bench.cap_mbit);
+    links.insert(links.end(), bench.caps.begin(), bench.caps.end());
     for (const double mbit : links) {
         Proxy proxy(bench.proxy_port, upstream, bench.rtt_ms, mbit);
         char link[32];
@@ -233,22 +242,29 @@ bool run_setting(Bench& bench, std::size_t requests_per_connection) {
         for (int round = 1; round <= bench.rounds; ++round) {
             for (const std::size_t c : bench.chosen) {
                 const Configuration& configuration = configurations().at(c);
-                if (configuration.kind == RunKind::plain_fetch && configuration.concurrency.http2 &&
-                    bench.scheme == "http")
-                    continue;
+                const bool fetch = configuration.kind == RunKind::plain_fetch || configuration.kind == RunKind::curl_tool;
+                if (fetch && configuration.concurrency.http2 && bench.scheme == "http") continue;
                 if (configuration.kind == RunKind::warm_play && !bench.play_installed) {
                     const ChildRun installing = play_run(bench);
-                    next_requests();
+                    next_log();
                     if (!installing.ok) std::fprintf(stderr, "the warm Play's first, installing run failed\n");
                     bench.play_installed = installing.ok;
                 }
                 const fs::path folder = bench.root / "run";
                 fs::create_directories(folder);
-                Row row{link, configuration.name, configuration.kind, round, {}, 0, load_average()};
+                Row row{link, mbit, configuration.name, configuration.kind, round, {}, 0, load_average()};
                 switch (configuration.kind) {
                     case RunKind::plain_fetch:
                         row.run = run_child({"--fetch", bench.url_list.string(), folder.string(), roots.string(),
                                              std::to_string(c)});
+                        break;
+                    case RunKind::curl_tool:
+                        row.run = curl_tool_fetch(bench.url_list, folder, (*site)->ca_file(),
+                                                  !configuration.concurrency.http2, row.lost);
+                        break;
+                    case RunKind::cold_play:
+                        row.run = run_child({"--play", bench.base, folder.string(), bench.java.string(),
+                                             bench.play_cwd.string()});
                         break;
                     case RunKind::install:
                         row.run = run_child({"--install", bench.base, std::to_string(c), folder.string()});
@@ -257,28 +273,29 @@ bool run_setting(Bench& bench, std::size_t requests_per_connection) {
                         if (bench.play_installed) row.run = play_run(bench);
                         break;
                 }
-                auto requests = next_requests();
-                row.connections = distinct_connections(requests);
+                auto served = next_log();
+                row.connections = served.connections;
                 fs::remove_all(folder);
                 keep(row);
                 const std::string when = " (" + row.link + ", round " + std::to_string(round) + ")";
-                if (row.run.ok && !install_traced && row.configuration == LAUNCHER_DEFAULT_NAME)
-                    install_traced = TracedRun{row.configuration + " install" + when, row.run, std::move(requests)};
-                else if (row.run.ok && !play_traced && row.kind == RunKind::warm_play)
-                    play_traced = TracedRun{row.configuration + when, row.run, std::move(requests)};
+                const bool traced = row.run.ok && !served.requests.empty();
+                if (traced && !install_traced && row.configuration == LAUNCHER_DEFAULT_NAME)
+                    install_traced = TracedRun{row.configuration + " install" + when, row.run, std::move(served.requests)};
+                else if (traced && !play_traced && row.kind == RunKind::warm_play)
+                    play_traced = TracedRun{row.configuration + when, row.run, std::move(served.requests)};
                 if (configuration.kind != RunKind::install || bench.windows_exe.empty()) continue;
                 fs::create_directories(folder);
-                Row windows{link, "wine: " + row.configuration, row.kind, round, {}, 0, load_average()};
+                Row windows{link, mbit, "wine: " + row.configuration, row.kind, round, {}, 0, load_average()};
                 setenv("KORVANE_TEST_CA_FILE", ("Z:" + (*site)->ca_file().string()).c_str(), 1);
                 windows.run = run_child({bench.base, std::to_string(c), "Z:" + folder.string()}, bench.windows_exe);
                 setenv("KORVANE_TEST_CA_FILE", (*site)->ca_file().c_str(), 1);
-                windows.connections = distinct_connections(next_requests());
+                windows.connections = next_log().connections;
                 fs::remove_all(folder);
                 keep(windows);
             }
         }
     }
-    print_table(rows, bench.scheme, bench.total_mb, bench.cap_mbit, requests_per_connection);
+    print_table(rows, bench.scheme, bench.total_mb, bench.caps, server);
     if (install_traced) print_install_stages(*install_traced);
     if (play_traced) print_play_breakdown(*play_traced, bench.java, PIECE_CALLS);
     return true;
@@ -288,12 +305,31 @@ int benchmark(int argc, char** argv) {
     Bench bench;
     bench.rounds = static_cast<int>(number_argument(argc, argv, 1, 2));
     bench.rtt_ms = static_cast<double>(number_argument(argc, argv, 2, 30));
-    bench.cap_mbit = static_cast<double>(number_argument(argc, argv, 3, 100));
+    for (const std::size_t cap : list_argument(argc, argv, 3, {100}))
+        if (cap > 0) bench.caps.push_back(static_cast<double>(cap));
     const std::size_t assets = number_argument(argc, argv, 4, 4750);
-    std::vector<std::size_t> every(configurations().size());
-    for (std::size_t c = 0; c < every.size(); ++c) every[c] = c;
+    // Our own fetch program runs only when named: one HTTP/2 connection at a
+    // time takes minutes from a server that speaks only HTTP/1.1.
+    std::vector<std::size_t> every;
+    for (std::size_t c = 0; c < configurations().size(); ++c)
+        if (configurations()[c].kind != RunKind::plain_fetch) every.push_back(c);
     bench.chosen = list_argument(argc, argv, 5, every);
-    const auto settings = list_argument(argc, argv, 6, {0});
+    std::vector<std::string> servers = every_web_server();
+    if (argc > 6) {
+        servers.clear();
+        std::istringstream names(argv[6]);
+        for (std::string name; std::getline(names, name, ',');) {
+            // A number: nginx ending a connection after that many requests (0: never).
+            if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+                name = name == "0" ? "nginx" : "nginx-" + name;
+            if (!is_web_server(name)) {
+                std::fprintf(stderr, "servers: %s is not one of nginx, nginx-N, apache-h2, apache-h1, h2o, caddy\n",
+                             name.c_str());
+                return 1;
+            }
+            servers.push_back(name);
+        }
+    }
     bench.scheme = argc > 7 ? argv[7] : "https";
     if (bench.scheme != "https" && bench.scheme != "http") {
         std::fprintf(stderr, "scheme: https or http, not %s\n", bench.scheme.c_str());
@@ -331,8 +367,8 @@ int benchmark(int argc, char** argv) {
     bench.total_mb = folder_mib(bench.root / "site") * (1 << 20) / 1e6;
     std::fprintf(stderr, "files: %.1f MB under %s\n", bench.total_mb, bench.root.c_str());
     prepare_play(bench);
-    for (const std::size_t requests_per_connection : settings) {
-        if (!run_setting(bench, requests_per_connection)) return 1;
+    for (const std::string& server : servers) {
+        if (!run_setting(bench, server)) return 1;
     }
     return 0;
 }

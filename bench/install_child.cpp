@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 const std::vector<Configuration>& configurations() {
     static const std::vector<Configuration> all = {
-        {"fetch-64 h1 (baseline)", {.in_flight = 64, .host_connections = 64, .http2 = false}, RunKind::plain_fetch},
+        {"fetch-64 h1", {.in_flight = 64, .host_connections = 64, .http2 = false}, RunKind::plain_fetch},
         {"h1 16", {.in_flight = 16, .http2 = false}},
         {"h1 32", {.in_flight = 32, .http2 = false}},
         {"h1 64", {.in_flight = 64, .http2 = false}},
@@ -23,8 +23,11 @@ const std::vector<Configuration>& configurations() {
         {"h2 1 conn, 96 in flight", {.in_flight = 96, .host_connections = 1, .streams_per_connection = 100}},
         {"h1 64 on 16 conns", {.in_flight = 64, .host_connections = 16, .http2 = false}},
         {LAUNCHER_DEFAULT_NAME, DEFAULT_CONCURRENCY},
-        {"fetch-64 h2 (baseline)", {.in_flight = 64, .host_connections = 1}, RunKind::plain_fetch},
+        {"fetch-64 h2", {.in_flight = 64, .host_connections = 1}, RunKind::plain_fetch},
         {"warm Play", DEFAULT_CONCURRENCY, RunKind::warm_play},
+        {"curl h2 --parallel (baseline)", {.in_flight = 64, .host_connections = 1}, RunKind::curl_tool},
+        {"curl h1.1 --parallel (baseline)", {.in_flight = 64, .http2 = false}, RunKind::curl_tool},
+        {"cold Play", DEFAULT_CONCURRENCY, RunKind::cold_play},
     };
     return all;
 }

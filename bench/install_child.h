@@ -11,7 +11,9 @@
 
 enum class RunKind {
     install,      // a cold install_game with the configuration's concurrency
-    plain_fetch,  // the file list fetched with the concurrency's limits, no checks, no order (a baseline)
+    plain_fetch,  // the file list fetched by our own libcurl multi with the concurrency's limits, no checks, no order
+    curl_tool,    // the file list fetched by the curl tool's --parallel, HTTP/2 or (http2 false) HTTP/1.1: the baselines
+    cold_play,    // a whole run (install_and_launch) into an empty folder: Java check, install, game start
     warm_play,    // a whole run (install_and_launch) over a game already installed
 };
 

@@ -53,7 +53,9 @@ int play_child(const std::string& base, const fs::path& folder, const fs::path& 
     const Session session{"00000000000000000000000000000000", "Bench", "bench-token"};
     const double started = epoch_seconds();
     const auto start = Clock::now();
-    // The events carry no time: this thread stamps each as it arrives.
+    // The events carry no time: this thread stamps each as it arrives, to
+    // the millisecond (a shorter sleep cost the run's process 0.1 s of CPU
+    // time a second, 7.7 s over a Play under a 100 Mbit/s cap).
     std::vector<Arrival> arrivals;
     std::jthread stamping([&arrivals, &receiver, start](std::stop_token stop) {
         for (;;) {
@@ -62,7 +64,7 @@ int play_child(const std::string& base, const fs::path& folder, const fs::path& 
             } else if (stop.stop_requested()) {
                 return;
             } else {
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
     });

@@ -29,6 +29,11 @@ build_packages=(
 # dconf for the test that follows GNOME's proxy setting.
 suite_packages=(chromium nginx xclip
                 libproxy1v5 "${libproxy_gnome_packages[@]}" gsettings-desktop-schemas dconf-gsettings-backend)
+# The web servers that only the install benchmark serves its files from
+# (bench/bench_https), beside the suite's nginx: Apache with and without
+# mod_http2, h2o and Caddy; nghttp, strace and perf to see their frames, TLS
+# records and the client's polls (docs/PERFORMANCE.md) (scripts/setup --bench).
+bench_packages=(apache2 h2o caddy nghttp2-client strace linux-perf)
 # clang 19 with its runtimes for the sanitizer builds and the fuzz targets
 # (clang 14 to 16 cannot compile libstdc++ 12's <expected>).
 sanitizer_packages=(clang-19 libclang-rt-19-dev)

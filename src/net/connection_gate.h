@@ -28,6 +28,8 @@ class ConnectionGate {
 public:
     // From every transfer that got an answer: whether its host multiplexes.
     void learn(const std::string& origin, bool multiplexes);
+    // What the last answer from the origin said (false before any).
+    bool multiplexes(const std::string& origin) const { return multiplexing_.contains(origin); }
     // Whether a transfer to the origin waits now: the origin multiplexes and
     // has no usable connection while its next one is being opened.
     bool must_wait(const std::string& origin) const;

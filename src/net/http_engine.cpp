@@ -105,6 +105,7 @@ std::expected<void, std::string> HttpEngine::start(Request request) {
 // curl_facts.h).
 CURLMcode HttpEngine::admit(std::unique_ptr<Transfer>& transfer) {
     CURL* easy = transfer->easy.get();
+    if (!set_receive_buffer(*transfer, gate_.multiplexes(transfer->origin))) return CURLM_INTERNAL_ERROR;
     if (transfer->gated) {
         if (gate_.must_wait(transfer->origin)) {
             std::string origin = transfer->origin;

@@ -82,6 +82,8 @@ private:
     HttpEngine() = default;
     std::expected<std::unique_ptr<Transfer>, std::string> transfer_for(Request request);
     static bool set_fresh_connect(Transfer& transfer, bool fresh);
+    // The receive buffer for a transfer to a host that multiplexes, or libcurl's own default.
+    static bool set_receive_buffer(Transfer& transfer, bool multiplexed);
     static int open_when_gate_lets(void* user, curl_socket_t socket, curlsocktype purpose);
     static int before_request(void* user, char* primary_ip, char* local_ip, int primary_port, int local_port);
     void drive();

@@ -43,6 +43,20 @@ inline constexpr HttpConcurrency DEFAULT_CONCURRENCY{.in_flight = MAX_TRANSFERS_
                                                      .pipewait = true,
                                                      .http2 = true};
 
+// The bytes libcurl receives into for each transfer before handing them to
+// it (CURLOPT_BUFFERSIZE; libcurl's own default is 16 KiB, the curl tool's
+// 100 KiB). With the default, a server that sends 16 KiB HTTP/2 frames of
+// every stream in turn (Caddy 2.6) made an install of 4,815 files with 96
+// streams poll its socket 619,000 times and spend 2.04 to 2.12 s of CPU time,
+// against 116,000 polls and 1.50 to 1.55 s from nginx, which sends one answer
+// after another. 48 KiB took Caddy's to 242,000 polls and 1.63 to 1.78 s,
+// nginx's unchanged, for 3 MiB more peak memory (38 MiB); 64 KiB saved no more
+// CPU time at 39.3 MiB (docs/PERFORMANCE.md). Only transfers to a host known
+// to multiplex get it: over HTTP/1.1 each stream has a connection of its own,
+// and 64 of them with 48 KiB each peaked at 43 MiB (39.9 MiB with the default).
+inline constexpr long MULTIPLEXED_RECEIVE_BUFFER_BYTES = 48 * 1024;
+inline constexpr long CURL_DEFAULT_RECEIVE_BUFFER_BYTES = 16 * 1024;
+
 // How long a file body may take. Documents, sign-in and the update check have
 // a total limit per request; a file body has none, since a 38 MiB client JAR
 // on a slow line may need many minutes. It has a connect limit instead, and a

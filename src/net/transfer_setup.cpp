@@ -153,6 +153,13 @@ std::expected<std::unique_ptr<Transfer>, std::string> HttpEngine::transfer_for(R
     return transfer;
 }
 
+// Set as it joins the multi handle, when the engine knows whether its host
+// multiplexes (HttpEngine::admit).
+bool HttpEngine::set_receive_buffer(Transfer& transfer, bool multiplexed) {
+    const long bytes = multiplexed ? MULTIPLEXED_RECEIVE_BUFFER_BYTES : CURL_DEFAULT_RECEIVE_BUFFER_BYTES;
+    return curl_easy_setopt(transfer.easy.get(), CURLOPT_BUFFERSIZE, bytes) == CURLE_OK;
+}
+
 // Set as it joins the multi handle, since the gate decides it then.
 bool HttpEngine::set_fresh_connect(Transfer& transfer, bool fresh) {
     return curl_easy_setopt(transfer.easy.get(), CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L) == CURLE_OK;
