@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <variant>
 
 #include "core/rule_check.h"
 #include "core/run_stop.h"
@@ -247,8 +248,39 @@ void HttpEngine::drive() {
         note_end(*transfer, result);
         ended_.push_back({std::move(transfer), result});
     }
+    if (end_stalled()) any_ended = true;
     release_held();
     if (!any_ended) curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
+}
+
+// A few times a second at most: the watch needs no finer steps than the
+// whole seconds of its limit, and the bodies' counts are read for each look.
+bool HttpEngine::end_stalled() {
+    constexpr std::chrono::milliseconds CHECK_INTERVAL{250};
+    const auto now = StallWatch::Clock::now();
+    if (now < next_stall_check_) return false;
+    next_stall_check_ = now + CHECK_INTERVAL;
+    std::vector<StallWatch::Body> bodies;
+    for (const auto& [easy, transfer] : running_) {
+        if (!std::holds_alternative<BodyFile>(transfer->body) || transfer->connection_only) continue;
+        curl_off_t bytes = 0;
+        curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
+        bodies.push_back({transfer->number, transfer->origin, static_cast<std::int64_t>(bytes)});
+    }
+    const std::vector<TransferNumber> stalled = stall_watch_.check(bodies, file_limits_, now);
+    for (const TransferNumber number : stalled) {
+        const auto entry = std::ranges::find_if(running_, [number](const auto& e) { return e.second->number == number; });
+        if (entry == running_.end()) continue;
+        auto transfer = take(entry->first);
+        gate_.forget(transfer->number);
+        // In libcurl's own words for its speed limit, which this replaces.
+        std::snprintf(transfer->error, CURL_ERROR_SIZE,
+                      "Operation too slow. Less than %ld bytes/sec transferred the last %lld seconds",
+                      file_limits_.stall_bytes_per_second, static_cast<long long>(file_limits_.stall_time.count()));
+        note_end(*transfer, CURLE_OPERATION_TIMEDOUT);
+        ended_.push_back({std::move(transfer), CURLE_OPERATION_TIMEDOUT});
+    }
+    return !stalled.empty();
 }
 
 void HttpEngine::connect_ahead(Request request, const std::stop_token& enough) {

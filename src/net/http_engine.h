@@ -17,6 +17,7 @@
 #include "net/http_types.h"
 #include "net/proxy_choice.h"
 #include "net/request.h"
+#include "net/stall_watch.h"
 #include "net/tls_roots.h"
 #include "net/transfer.h"
 
@@ -88,6 +89,8 @@ private:
     static int before_request(void* user, char* primary_ip, char* local_ip, int primary_port, int local_port);
     void drive();
     void end_all(CURLcode code, const char* text);
+    // Ends the file bodies that have stalled (stall_watch.h); whether it ended any.
+    bool end_stalled();
     std::unique_ptr<Transfer> take(CURL* easy);
     CURLMcode admit(std::unique_ptr<Transfer>& transfer);
     void release_held();
@@ -121,6 +124,8 @@ private:
     std::optional<std::stop_callback<WakeMulti>> wake_on_stop_;
     ConnectionGate gate_;
     TransferNumber transfers_made_ = 0;  // the last number given to a transfer
+    StallWatch stall_watch_;
+    StallWatch::Clock::time_point next_stall_check_{};
     std::map<CURL*, std::unique_ptr<Transfer>> running_;
     // Off the multi handle until their host's new connection is up, each
     // with the origin it waits for.

@@ -62,9 +62,11 @@ inline constexpr long CURL_DEFAULT_RECEIVE_BUFFER_BYTES = 16 * 1024;
 // on a slow line may need many minutes. It has a connect limit instead, and a
 // stall limit: it fails when fewer than stall_bytes_per_second arrive over
 // stall_time. 30 s to connect is ten times a slow handshake and libcurl's own
-// default is 300 s; 10 bytes a second over 30 s is a line that has stopped,
-// since even 64 streams sharing a 5 kbit/s line each get more. libcurl judges
-// the speed over its last 5 s, so a body that stops dead fails 30 to 35 s later.
+// default is 300 s; 10 bytes a second over 30 s is a line that has stopped.
+// A body counts together with the other bodies from its host
+// (stall_watch.h), since a server may leave some streams waiting while it
+// sends the others; a body that stops dead while nothing else arrives from
+// its host fails about 30 s later (the engine looks at least once a second).
 struct FileLimits {
     std::chrono::seconds connect;
     long stall_bytes_per_second;

@@ -50,15 +50,12 @@ SlistPtr header_list(const HttpHeaders& headers, bool is_post) {
 }
 
 // The time a transfer may take: a total limit for documents, or for a file
-// body a connect limit and a stall limit, so a slow line that keeps flowing
-// is never cut (FileLimits).
+// body a connect limit here and the engine's stall watch (stall_watch.h), so
+// a slow line that keeps flowing is never cut (FileLimits).
 bool apply_limits(CURL* h, std::chrono::seconds total, const FileLimits* file) {
-    const FileLimits none{std::chrono::seconds(0), 0, std::chrono::seconds(0)};
-    const FileLimits& limits = file != nullptr ? *file : none;
+    const long connect = file != nullptr ? static_cast<long>(file->connect.count()) : 0L;
     return curl_easy_setopt(h, CURLOPT_TIMEOUT, file != nullptr ? 0L : static_cast<long>(total.count())) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connect.count())) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stall_bytes_per_second) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_time.count())) == CURLE_OK;
+           curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connect) == CURLE_OK;
 }
 
 // The part of a client's concurrency that each transfer carries. libcurl's own
