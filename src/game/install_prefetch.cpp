@@ -1,5 +1,6 @@
 #include "game/install_prefetch.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -51,12 +52,14 @@ bool InstallPrefetch::fetch_ahead(std::size_t step, const RecipeFiles& files) {
     return true;
 }
 
-// The index is read, and the files of the steps that read it listed, beside the transfers.
+// The index is read and its objects listed beside the transfers. The asset
+// objects are the one step that reads the index, and the list the look-ahead
+// queues for them is the one it keeps for the asset stage (asset_objects, the
+// step's own builder), so the thousands of entries are built once.
 void InstallPrefetch::look_at_index(const AssetIndexFile& file, bool fetch_when_stale) {
     struct Looked {
         bool current = false;
         std::optional<AssetObjects> objects;
-        std::vector<std::pair<std::size_t, RecipeFiles>> steps;
     };
     auto looked = std::make_shared<Looked>();
     pool_.off_loop(
@@ -64,22 +67,19 @@ void InstallPrefetch::look_at_index(const AssetIndexFile& file, bool fetch_when_
             auto text = current_stored_index(file);
             looked->current = text.has_value();
             if (!text) return;
-            auto index = read_asset_index(file, *text);
-            if (!index) return;
-            looked->objects = asset_objects(*index, targets.asset_base_url, game_folders(targets.game_dir));
-            const RecipeDocuments documents{.asset_index = &*index};
-            const auto steps = installation_recipe();
-            for (std::size_t i = 0; i < steps.size(); ++i) {
-                if (steps[i].needs == RecipeStep::Needs::AssetIndex) looked->steps.emplace_back(i, steps[i].files(documents, targets));
+            if (auto index = read_asset_index(file, *text)) {
+                looked->objects = asset_objects(*index, targets.asset_base_url, game_folders(targets.game_dir));
             }
         },
         [this, looked, file, fetch_when_stale] {
             if (looked->objects) {
                 asset_objects_ = std::move(looked->objects);
-                for (const auto& [step, files] : looked->steps) {
-                    if (step >= fails_at_) break;
+                const auto steps = installation_recipe();
+                const auto objects = std::ranges::find(steps, RecipeStep::Kind::AssetObjects, &RecipeStep::kind);
+                const auto step = static_cast<std::size_t>(objects - steps.begin());
+                if (step < fails_at_) {
                     looked_at_[step] = true;
-                    if (!fetch_ahead(step, files)) fails_at_ = step;
+                    if (!pool_.prefetch(asset_objects_->downloads)) fails_at_ = step;
                 }
                 return;
             }
