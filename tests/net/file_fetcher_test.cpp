@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "eventually.h"
 #include "fake_server.h"
@@ -85,6 +86,39 @@ TEST_F(FileFetcherTest, FileBodiesRunOnConnectAndStallLimitsInsteadOfTheTotal) {
     // The stall limit ended it, not the server letting go (a hang-guard).
     EXPECT_LT(took, STOPPED_FOR);
     EXPECT_FALSE(fs::exists(dir.path() / "stopped"));
+}
+
+// A body that its server leaves waiting while it sends another one from the
+// same host is waiting its turn: it fails on the stall limit only once
+// nothing more arrives from the host.
+TEST_F(FileFetcherTest, BodyLeftWaitingWhileItsHostSendsAnotherStallsOnlyOnceTheHostFallsSilent) {
+    auto stopped = HeldAnswer::make(seconds(120));
+    serve_trickle(server, "/stopped", 10, milliseconds(0), stopped, 1);
+    serve_trickle(server, "/flowing", 40, milliseconds(100));  // 4 s: twice the stall limit's time
+    serve_trickle(server, "/first", 1, milliseconds(0));
+    HttpClient client = client_with(seconds(1), FileLimits{seconds(5), 50, seconds(2)});
+    FileFetcher fetcher(client);
+    // Once one answer has come over HTTP/1.1, libcurl opens a connection for
+    // each of the two at once instead of waiting for one that might multiplex.
+    ASSERT_TRUE(client.get(server.base() + "/first").has_value());
+    ASSERT_TRUE(fetcher.start(1, server.base() + "/stopped", dir.path() / "stopped").has_value());
+    ASSERT_TRUE(fetcher.start(2, server.base() + "/flowing", dir.path() / "flowing").has_value());
+    std::vector<FileGetResult> ended;
+    while (ended.size() < 2) {
+        auto results = fetcher.wait();
+        if (results.empty()) break;
+        ended.insert(ended.end(), results.begin(), results.end());
+    }
+    stopped->release();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[0].id, 2u) << "the waiting body ended first: " << ended[0].failure.value_or("");
+    EXPECT_FALSE(ended[0].failure);
+    EXPECT_EQ(fs::file_size(dir.path() / "flowing"), 4000u);
+    EXPECT_EQ(ended[1].id, 1u);
+    ASSERT_TRUE(ended[1].failure);
+    EXPECT_EQ(ended[1].failure->rfind("Operation too slow. Less than 50 bytes/sec transferred the last 2 seconds", 0),
+              0u)
+        << *ended[1].failure;
 }
 
 // A document fetched while file bodies stream: each caller gets its own results.
