@@ -4,9 +4,8 @@
 # The tests' file host: nginx on 127.0.0.1 serving DIR (FOLDER/root unless
 # given) over TLS 1.2 and 1.3 with HTTP/2 and HTTP/1.1, and the same files on
 # a second port over plain HTTP/1.1. Its certificate names localhost and
-# 127.0.0.1 and is signed by a test CA made here (FOLDER/ca.pem); it is valid
-# from now for a day, or for a day long past or far ahead (as a computer whose
-# clock is wrong sees a real one). The server ends a connection after N
+# 127.0.0.1 and is signed by a test CA (FOLDER/ca.pem), both made by
+# site_certificate.sh with the dates asked for. The server ends a connection after N
 # requests (GOAWAY on HTTP/2, "Connection: close" on HTTP/1.1) or when it has
 # been idle for TIME; by default it keeps it for the whole install, as a file
 # CDN does. start writes the ports to FOLDER/port and FOLDER/plain_port; every
@@ -53,26 +52,6 @@ stop_nginx() {
   done
   echo "nginx did not end within 5 s of SIGTERM; killed" >&2
   kill -9 "$pid" 2>/dev/null || true
-}
-
-# The command that signs the server's request: valid from now for a day, or
-# through openssl's minimal CA, which alone takes dates of its own.
-sign() {
-  case $dates in
-  current)
-    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 1 -extfile san.ext \
-      -out cert.pem
-    return ;;
-  expired) window="-startdate 20200101000000Z -enddate 20200102000000Z" ;;
-  not-yet-valid) window="-startdate 20991231000000Z -enddate 21000101000000Z" ;;
-  *) echo "https_site.sh: unknown dates $dates" >&2; return 2 ;;
-  esac
-  printf '[ca]\ndefault_ca=site\n[site]\ndatabase=index.txt\nnew_certs_dir=.\nserial=serial\ndefault_md=sha256\npolicy=any\nunique_subject=no\n[any]\ncommonName=supplied\n' >ca.cnf
-  : >index.txt
-  echo 01 >serial
-  # shellcheck disable=SC2086
-  openssl ca -batch -config ca.cnf -cert ca.pem -keyfile ca-key.pem -in server.csr -notext -extfile san.ext \
-    -out cert.pem $window
 }
 
 # Two ports the kernel has just handed out on 127.0.0.1, held together so they differ.
@@ -131,16 +110,7 @@ start)
   stop_nginx
   rm -rf "$folder"
   mkdir -p "$folder" "$root"
-  if ! (
-    cd "$folder"
-    printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' >san.ext
-    openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=Korvane-Test-CA -keyout ca-key.pem -out ca.pem
-    openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout key.pem -out server.csr
-    sign
-  ) >"$folder/openssl.log" 2>&1; then
-    echo "openssl: $(cat "$folder/openssl.log")" >&2
-    exit 1
-  fi
+  sh "$(dirname "$0")/site_certificate.sh" "$folder" "$dates"
   # Another process may take the chosen ports before nginx binds them: try a few.
   for _ in 1 2 3 4 5; do
     set -- $(free_ports)
