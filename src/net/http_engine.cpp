@@ -262,7 +262,7 @@ bool HttpEngine::end_stalled() {
     next_stall_check_ = now + CHECK_INTERVAL;
     std::vector<StallWatch::Body> bodies;
     for (const auto& [easy, transfer] : running_) {
-        if (!std::holds_alternative<BodyFile>(transfer->body) || transfer->connection_only) continue;
+        if (!std::holds_alternative<BodyFile>(transfer->body)) continue;
         curl_off_t bytes = 0;
         curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
         bodies.push_back({transfer->number, transfer->origin, static_cast<std::int64_t>(bytes)});
